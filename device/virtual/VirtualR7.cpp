@@ -16,7 +16,9 @@ struct VirtualR7::Keyboard
     int pendingTarget = 0;
     int pendingLength = 0;
     QByteArray pendingBlock;
-    QList<QByteArray> input; // queued input reports of the command interface
+    QList<QByteArray> outgoing; // block of a read request, sent right after its answer
+    qint64 readyAtNs = 0;       // the firmware takes nothing before this
+    qint64 outputDoneAtNs = 0;  // the last output report is being taken until this
 };
 
 class VirtualR7::VHandle : public HidHandle
@@ -26,6 +28,7 @@ public:
     int iface = 0;
     quint64 generation = 0;
     QByteArray path;
+    QList<QByteArray> input; // this handle's queue of input reports
 };
 
 namespace {
@@ -93,7 +96,7 @@ void VirtualR7::unplug(int kb)
     for (int i = 0; i < keyboards.size(); ++i)
         if (kb < 0 || kb == i) {
             keyboards[i]->present = false;
-            keyboards[i]->input.clear();
+            keyboards[i]->outgoing.clear();
             keyboards[i]->pendingCode = 0;
         }
     changed.notify_all();
@@ -173,6 +176,25 @@ void VirtualR7::failNext(Op op, int count)
     failCount[int(op)] = count;
 }
 
+void VirtualR7::setNeverAnswer(bool on)
+{
+    std::unique_lock<std::mutex> lock(m);
+    neverAnswer = on;
+    changed.notify_all();
+}
+
+void VirtualR7::setTransferTimeout(int ms)
+{
+    std::unique_lock<std::mutex> lock(m);
+    transferTimeoutMs = ms;
+}
+
+void VirtualR7::setAnswerLatency(int ms)
+{
+    std::unique_lock<std::mutex> lock(m);
+    latencyMs = std::max(ms, 0);
+}
+
 void VirtualR7::failOpen(const QByteArray &path, bool fail)
 {
     std::unique_lock<std::mutex> lock(m);
@@ -183,6 +205,16 @@ void VirtualR7::failOpen(const QByteArray &path, bool fail)
 }
 
 QList<VirtualR7::LogEntry> VirtualR7::log() const
+{
+    std::unique_lock<std::mutex> lock(m);
+    QList<LogEntry> reports;
+    for (const LogEntry &e : entries)
+        if (e.fate == Fate::Passed && e.kind != Kind::Open && e.kind != Kind::Close)
+            reports.append(e);
+    return reports;
+}
+
+QList<VirtualR7::LogEntry> VirtualR7::fullLog() const
 {
     std::unique_lock<std::mutex> lock(m);
     return entries;
@@ -249,6 +281,8 @@ HidHandle *VirtualR7::openPath(const QByteArray &path)
         h->iface = iface;
         h->generation = k->generation;
         h->path = path;
+        openHandles.append(h);
+        entries.append({nowNs(), Dir::ToDevice, Kind::Open, i, iface, path, Fate::Passed});
         ++handles;
         const int open = ++openOnPath[path];
         peakOnPath[path] = std::max(peakOnPath.value(path), open);
@@ -262,9 +296,10 @@ int VirtualR7::setNonblocking(HidHandle *h, int)
     return h ? 0 : -1;
 }
 
-// Lock held. 1: go on; -1: the transfer fails; 0: a hung read timed out.
+// Lock held. 1: go on; -1: the transfer fails; 0: the hang timed out (a
+// read's own timeout; for other transfers the kernel's, which fails them).
 // For a hang, waits without the lock until released (then the transfer goes
-// on), removed or destroyed, or for reads until their timeout.
+// on), removed or destroyed, or until the timeout.
 int VirtualR7::enter(std::unique_lock<std::mutex> &lock, VHandle *vh, Op op, int timeoutMs)
 {
     auto alive = [&] {
@@ -277,31 +312,67 @@ int VirtualR7::enter(std::unique_lock<std::mutex> &lock, VHandle *vh, Op op, int
         --failCount[int(op)];
         return -1;
     }
-    if (hangPending[int(op)]) {
+    const bool hungKeyboard = neverAnswer && (op == Op::GetFeature || op == Op::Read);
+    if (hangPending[int(op)] || hungKeyboard) {
         hangPending[int(op)] = false;
         const quint64 release = hangRelease;
         const Deadline deadline(timeoutMs);
         ++hanging;
-        while (alive() && hangRelease == release && !deadline.expired())
+        auto held = [&] { return hungKeyboard ? neverAnswer : hangRelease == release; };
+        while (alive() && held() && !deadline.expired())
             deadline.wait(changed, lock);
         --hanging;
         changed.notify_all();
         if (!alive())
             return -1;
-        if (hangRelease == release)
+        if (held())
             return 0;
     }
     return 1;
 }
 
-void VirtualR7::logReport(int kb, int iface, Dir dir, Kind kind, const QByteArray &bytes)
+// Lock held. Waits until the firmware can take the next report; false when
+// the keyboard went away (or the emulator is being destroyed) meanwhile.
+bool VirtualR7::waitReady(std::unique_lock<std::mutex> &lock, VHandle *vh)
 {
-    entries.append({nowNs(), dir, kind, kb, iface, bytes});
+    auto alive = [&] {
+        return !dying && vh->kb < keyboards.size() && keyboards[vh->kb]->present
+               && keyboards[vh->kb]->generation == vh->generation;
+    };
+    ++hanging; // counts as a blocked caller for the destructor
+    while (alive()) {
+        const qint64 wait = keyboards[vh->kb]->readyAtNs - nowNs();
+        if (wait <= 0)
+            break;
+        changed.wait_for(lock, std::chrono::nanoseconds(wait));
+    }
+    --hanging;
+    changed.notify_all();
+    return alive();
+}
+
+// Lock held. The firmware sends the block of the last read request: each
+// open handle of the command interface gets its own copy.
+void VirtualR7::sendInput(int kb)
+{
+    Keyboard &k = *keyboards[kb];
+    for (VHandle *h : std::as_const(openHandles))
+        if (h->kb == kb && h->iface == CommandInterface && h->generation == k.generation)
+            h->input += k.outgoing;
+    k.outgoing.clear();
+    changed.notify_all();
+}
+
+void VirtualR7::logReport(int kb, int iface, Dir dir, Kind kind, const QByteArray &bytes, Fate fate)
+{
+    entries.append({nowNs(), dir, kind, kb, iface, bytes, fate});
+    if (fate != Fate::Passed)
+        return;
     if (removeAfter > 0 && kb == removeKb && --removeAfter == 0) {
         removeAfter = -1;
         if (kb < keyboards.size()) {
             keyboards[kb]->present = false;
-            keyboards[kb]->input.clear();
+            keyboards[kb]->outgoing.clear();
             keyboards[kb]->pendingCode = 0;
         }
         changed.notify_all();
@@ -312,12 +383,22 @@ int VirtualR7::sendFeatureReport(HidHandle *h, const unsigned char *data, size_t
 {
     std::unique_lock<std::mutex> lock(m);
     auto *vh = static_cast<VHandle *>(h);
-    if (enter(lock, vh, Op::SendFeature) != 1 || !data || length != 9)
+    if (enter(lock, vh, Op::SendFeature, transferTimeoutMs) != 1 || !data || length != 9)
         return -1;
     const QByteArray req(reinterpret_cast<const char *>(data), int(length));
+    // Report id 0 only; every request but 08H and 0FH carries 55H AAH.
+    const quint8 code = quint8(req.at(1));
+    const bool framed = code == 0x08 || code == 0x0F || (quint8(req.at(6)) == 0x55 && quint8(req.at(7)) == 0xAA);
+    if (req.at(0) != 0 || !framed) {
+        logReport(vh->kb, vh->iface, Dir::ToDevice, Kind::Feature, req, Fate::Refused);
+        return -1;
+    }
+    if (!waitReady(lock, vh))
+        return -1;
     Keyboard &k = *keyboards[vh->kb];
     if (vh->iface == CommandInterface)
         handleRequest(k, req);
+    k.readyAtNs = nowNs() + qint64(latencyMs) * 1'000'000;
     logReport(vh->kb, vh->iface, Dir::ToDevice, Kind::Feature, req);
     return int(length);
 }
@@ -326,11 +407,15 @@ int VirtualR7::getFeatureReport(HidHandle *h, unsigned char *data, size_t length
 {
     std::unique_lock<std::mutex> lock(m);
     auto *vh = static_cast<VHandle *>(h);
-    if (enter(lock, vh, Op::GetFeature) != 1 || !data || length < 9)
+    if (enter(lock, vh, Op::GetFeature, transferTimeoutMs) != 1 || !data || length < 9)
         return -1;
-    const QByteArray &answer = keyboards[vh->kb]->answer;
+    if (!waitReady(lock, vh))
+        return -1;
+    const QByteArray answer = keyboards[vh->kb]->answer;
     std::memcpy(data, answer.constData(), 9);
     logReport(vh->kb, vh->iface, Dir::FromDevice, Kind::Feature, answer);
+    if (vh->iface == CommandInterface && keyboards[vh->kb]->present)
+        sendInput(vh->kb);
     return 9;
 }
 
@@ -338,11 +423,23 @@ int VirtualR7::write(HidHandle *h, const unsigned char *data, size_t length)
 {
     std::unique_lock<std::mutex> lock(m);
     auto *vh = static_cast<VHandle *>(h);
-    if (enter(lock, vh, Op::Write) != 1 || !data || length != size_t(reportLength) + 1)
+    if (enter(lock, vh, Op::Write, transferTimeoutMs) != 1 || !data || length != size_t(reportLength) + 1)
         return -1;
     const QByteArray report(reinterpret_cast<const char *>(data), int(length));
+    if (report.at(0) != 0) {
+        logReport(vh->kb, vh->iface, Dir::ToDevice, Kind::Output, report, Fate::Refused);
+        return -1;
+    }
+    Keyboard &k = *keyboards[vh->kb];
+    const qint64 now = nowNs();
+    if (now < k.outputDoneAtNs) { // still taking the previous report
+        logReport(vh->kb, vh->iface, Dir::ToDevice, Kind::Output, report, Fate::Dropped);
+        return int(length);
+    }
     if (vh->iface == CommandInterface)
-        handleOutput(*keyboards[vh->kb], report);
+        handleOutput(k, report);
+    k.outputDoneAtNs = now + qint64(latencyMs) * 1'000'000;
+    k.readyAtNs = std::max(k.readyAtNs, k.outputDoneAtNs);
     logReport(vh->kb, vh->iface, Dir::ToDevice, Kind::Output, report);
     return int(length);
 }
@@ -361,16 +458,15 @@ int VirtualR7::readTimeout(HidHandle *h, unsigned char *data, size_t length, int
         return !dying && keyboards[vh->kb]->present && keyboards[vh->kb]->generation == vh->generation;
     };
     ++hanging; // counts as a blocked caller for the destructor
-    while (alive() && (vh->iface != CommandInterface || keyboards[vh->kb]->input.isEmpty()) && !deadline.expired())
+    while (alive() && vh->input.isEmpty() && !deadline.expired())
         deadline.wait(changed, lock);
     --hanging;
     changed.notify_all();
     if (!alive())
         return -1;
-    Keyboard &k = *keyboards[vh->kb];
-    if (vh->iface != CommandInterface || k.input.isEmpty())
+    if (vh->input.isEmpty())
         return 0; // nothing within the timeout
-    const QByteArray report = k.input.takeFirst();
+    const QByteArray report = vh->input.takeFirst();
     const size_t n = std::min(length, size_t(report.size()));
     std::memcpy(data, report.constData(), n);
     logReport(vh->kb, vh->iface, Dir::FromDevice, Kind::Input, report);
@@ -382,9 +478,12 @@ void VirtualR7::close(HidHandle *h)
     if (!h)
         return;
     std::unique_lock<std::mutex> lock(m);
+    auto *vh = static_cast<VHandle *>(h);
     --handles;
-    --openOnPath[static_cast<VHandle *>(h)->path];
-    delete static_cast<VHandle *>(h);
+    --openOnPath[vh->path];
+    openHandles.removeOne(vh);
+    entries.append({nowNs(), Dir::ToDevice, Kind::Close, vh->kb, vh->iface, vh->path, Fate::Passed});
+    delete vh; // and with it whatever its queue still held
 }
 
 // --------------------------------------------------------------- firmware
@@ -395,12 +494,12 @@ void VirtualR7::handleRequest(Keyboard &k, const QByteArray &req)
     Firmware &fw = k.fw;
     fw.lastRequest = req;
     k.pendingCode = 0;
-    k.input.clear();
+    k.outgoing.clear();
     QByteArray ans = req; // by default the answer echoes the request
     ans[0] = 0;
     auto queueBlock = [&](const QByteArray &block) {
         for (int off = 0; off < block.size(); off += reportLength)
-            k.input.append(block.mid(off, reportLength));
+            k.outgoing.append(block.mid(off, reportLength));
     };
     auto expectBlock = [&](int target, int len) {
         k.pendingCode = b(1);

@@ -20,16 +20,29 @@
 //   (FF02H usage 1, path "virtual-r7/<kb>/watch"); enumerate() lists them in
 //   that order, keyboard by keyboard. USB ids 04D9H:A1CDH, report length 64.
 //   The firmware takes a 9-byte request by SET_FEATURE (report id 0, command
-//   code in byte 1), answers the following GET_FEATURE with 9 bytes (report
-//   id first, like hidraw), takes the data block of 0CH/0DH/10H/12H/30H in
-//   65-byte output reports and queues the block of 8CH/8DH/90H/92H/B0H as
-//   64-byte input reports (no report id, like hidapi on an interface without
-//   numbered reports). State for every command is in Firmware below.
+//   code in byte 1, 55H AAH in bytes 6 and 7 except for 08H and 0FH; other
+//   requests are refused: the transfer fails), answers the following
+//   GET_FEATURE with 9 bytes (report id first, like hidraw), takes the data
+//   block of 0CH/0DH/10H/12H/30H in 65-byte output reports (report id 0) and
+//   sends the block of 8CH/8DH/90H/92H/B0H as 64-byte input reports (no
+//   report id, like hidapi on an interface without numbered reports) right
+//   after answering the GET_FEATURE. State for every command is in Firmware.
+//
+//   Input reports behave as on hidraw: a report reaches only the handles of
+//   the command interface that are open when it is sent, each handle has a
+//   queue of its own, and closing a handle discards its queue. A host that
+//   re-opens the interface between the answer and the read loses the block.
+//
+//   setAnswerLatency(ms): the firmware needs that long per report it takes.
+//   Feature transfers wait for it (the device holds them off); an output
+//   report that arrives while the previous one is still being taken is
+//   dropped, as by firmware with a single receive buffer.
 //
 // Log
 //   Every report that passes is logged with a monotonic timestamp in ns:
 //   direction, kind, keyboard, interface and bytes (log(), clearLog()).
-//   Failed and hung transfers are not logged.
+//   fullLog() also holds every open and close of a handle and the reports
+//   that were refused or dropped. Failed and hung transfers are not logged.
 //
 // Faults
 //   unplug()/replug(), plug(false) (second interface missing), several
@@ -37,7 +50,11 @@
 //   middle of an exchange), hangNext(op) (the next transfer of that kind
 //   never answers: reads until their timeout or releaseHang(), others until
 //   releaseHang() or removal), failNext(op, count) (negative results),
-//   failOpen(path) (opening that path fails).
+//   failOpen(path) (opening that path fails), setNeverAnswer(true) (a hung
+//   keyboard: every GET_FEATURE waits until the transfer timeout and fails,
+//   no input report comes). A hung feature transfer or output report fails
+//   after the transfer timeout, as the kernel's does (setTransferTimeout,
+//   5000 ms by default; a negative value waits without limit).
 //
 // Thread-safety: every public function may be called from any thread;
 // blocking calls (hangs, reads) wait without holding the lock and end early
@@ -61,7 +78,8 @@ public:
     static constexpr int reportLength = 64;
 
     enum class Dir { ToDevice, FromDevice };
-    enum class Kind { Feature, Output, Input };
+    enum class Kind { Feature, Output, Input, Open, Close };
+    enum class Fate { Passed, Refused, Dropped };
     enum class Op { Open, SendFeature, GetFeature, Write, Read };
     enum Interface { CommandInterface = 0, WatchInterface = 1 };
 
@@ -72,7 +90,8 @@ public:
         Kind kind = Kind::Feature;
         int keyboard = 0;
         int iface = CommandInterface;
-        QByteArray bytes; // as passed (feature/output: report id first)
+        QByteArray bytes; // as passed (feature/output: report id first); the path for Open/Close
+        Fate fate = Fate::Passed;
     };
 
     struct Firmware
@@ -116,9 +135,14 @@ public:
     bool isHanging() const; // a transfer is blocked in a hang right now
     void failNext(Op op, int count = 1);
     void failOpen(const QByteArray &path, bool fail = true);
+    void setNeverAnswer(bool on);
+    void setTransferTimeout(int ms);
+    void setAnswerLatency(int ms);
 
-    // Log and counters.
+    // Log and counters. log(): the reports that passed; fullLog(): also
+    // opens, closes and refused or dropped reports.
     QList<LogEntry> log() const;
+    QList<LogEntry> fullLog() const;
     void clearLog();
     int openHandleCount() const;
     // Most handles open at once on one path since construction.
@@ -142,8 +166,10 @@ private:
     struct Keyboard;
     class VHandle;
 
-    int enter(std::unique_lock<std::mutex> &lock, VHandle *vh, Op op, int timeoutMs = -1); // fault checks, hang
-    void logReport(int kb, int iface, Dir dir, Kind kind, const QByteArray &bytes);
+    int enter(std::unique_lock<std::mutex> &lock, VHandle *vh, Op op, int timeoutMs); // fault checks, hang
+    bool waitReady(std::unique_lock<std::mutex> &lock, VHandle *vh);
+    void logReport(int kb, int iface, Dir dir, Kind kind, const QByteArray &bytes, Fate fate = Fate::Passed);
+    void sendInput(int kb);
     void handleRequest(Keyboard &k, const QByteArray &req);
     void handleOutput(Keyboard &k, const QByteArray &report);
 
@@ -160,6 +186,10 @@ private:
     int removeKb = 0;
     int handles = 0;
     QHash<QByteArray, int> openOnPath, peakOnPath;
+    QList<VHandle *> openHandles;
+    bool neverAnswer = false;
+    int transferTimeoutMs = 5000;
+    int latencyMs = 0;
     bool dying = false;
 };
 
