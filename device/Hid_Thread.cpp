@@ -1,6 +1,7 @@
 #include "Hid_Thread.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -73,6 +74,8 @@ void Hid_Thread::scanDevices(const QList<DevInfo> &table)
     std::lock_guard<std::mutex> lock(devicesMutex);
     devices = fresh;
     ++devicesGeneration;
+    // A keyboard that stopped answering gets another chance once it is found again.
+    unresponsive = false;
 }
 
 HidHandle *Hid_Thread::openInterface(int i, bool command)
@@ -182,6 +185,29 @@ bool Hid_Thread::waitCmdDone()
     return false;
 }
 
+// The command interface for one exchange: opened once and kept until the
+// exchange ends. The keyboard sends a read's block right after answering its
+// request, and hidraw hands input reports only to the handles open at that
+// moment: re-opening between the answer and the reads would lose the block.
+bool Hid_Thread::beginExchange(int dev)
+{
+    return langFileValid && !unresponsive && openCmdHandle(dev);
+}
+
+// A transfer that failed only after this long was not refused but left
+// unanswered (the kernel gives up on a feature report after about 5 s).
+static constexpr qint64 hungTransferMs = 1000;
+
+void Hid_Thread::noteFailedTransfer(const QElapsedTimer &started, bool timedOut)
+{
+    if (!timedOut && started.elapsed() < hungTransferMs)
+        return;
+    // Every later exchange would block as long again: treat the keyboard as
+    // absent until the next device check finds it.
+    if (!unresponsive.exchange(true))
+        qDebug("Keyboard not answering: commands are skipped until it is found again");
+}
+
 void Hid_Thread::endExchange()
 {
     if (cmdHandle) {
@@ -196,11 +222,15 @@ bool Hid_Thread::sendCmd(int n)
     HidBackend *b = hidBackend();
     const int dev = exchangeDevice;
     bool ok = false;
+    QElapsedTimer transfer;
     do {
-        if (!langFileValid || !openCmdHandle(dev))
+        if (!beginExchange(dev))
             break;
-        if (!openCmdHandle(dev) || b->sendFeatureReport(cmdHandle, cmdBuf, 9) < 0)
+        transfer.start();
+        if (b->sendFeatureReport(cmdHandle, cmdBuf, 9) < 0) {
+            noteFailedTransfer(transfer, false);
             break;
+        }
         if (n <= 0) {
             ok = true;
             break;
@@ -214,7 +244,9 @@ bool Hid_Thread::sendCmd(int n)
         for (int offset = 0; offset < n; offset += chunk) {
             std::fill(out.begin(), out.end(), 0);
             std::memcpy(out.data() + 1, dataBuf + offset, size_t(std::min(chunk, n - offset)));
-            if (!openCmdHandle(dev) || b->write(cmdHandle, out.data(), out.size()) < 0) {
+            transfer.start();
+            if (b->write(cmdHandle, out.data(), out.size()) < 0) {
+                noteFailedTransfer(transfer, false);
                 ok = false;
                 break;
             }
@@ -230,13 +262,20 @@ bool Hid_Thread::recvCmd(int n)
     HidBackend *b = hidBackend();
     const int dev = curDevice;
     bool ok = false;
+    QElapsedTimer transfer;
     do {
-        if (!langFileValid || !openCmdHandle(dev))
+        if (!beginExchange(dev))
             break;
-        if (!openCmdHandle(dev) || b->sendFeatureReport(cmdHandle, cmdBuf, 9) < 0)
+        transfer.start();
+        if (b->sendFeatureReport(cmdHandle, cmdBuf, 9) < 0) {
+            noteFailedTransfer(transfer, false);
             break;
-        if (!openCmdHandle(dev) || b->getFeatureReport(cmdHandle, ackBuf, 9) < 0)
+        }
+        transfer.start();
+        if (b->getFeatureReport(cmdHandle, ackBuf, 9) < 0) {
+            noteFailedTransfer(transfer, false);
             break;
+        }
         if (n <= 0) {
             ok = true;
             break;
@@ -250,7 +289,10 @@ bool Hid_Thread::recvCmd(int n)
         for (int offset = 0; offset < n; offset += chunk) {
             std::fill(in.begin(), in.end(), 0);
             // A report that does not come within the bound fails the exchange.
-            if (!openCmdHandle(dev) || b->readTimeout(cmdHandle, in.data(), in.size(), readTimeoutMs) <= 0) {
+            transfer.start();
+            const int got = b->readTimeout(cmdHandle, in.data(), in.size(), readTimeoutMs);
+            if (got <= 0) {
+                noteFailedTransfer(transfer, got == 0);
                 ok = false;
                 break;
             }

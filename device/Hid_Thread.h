@@ -15,6 +15,7 @@
 #include <atomic>
 #include <mutex>
 
+class QElapsedTimer;
 class Widget;
 
 // Process-wide: false while the loaded language file failed its check; then
@@ -35,6 +36,9 @@ public:
     HidHandle *watchHandle = nullptr; // owned by the watcher
     std::atomic<bool> cmdDone{true};
     std::atomic<bool> watching{false};
+    // Set when an exchange timed out: the keyboard is treated as absent
+    // until the next scan, so a hung keyboard cannot freeze every command.
+    std::atomic<bool> unresponsive{false};
     QFuture<void> watchFuture;
     unsigned char cmdBuf[9] = {};
     unsigned char ackBuf[9] = {};
@@ -102,6 +106,8 @@ private:
     bool runRead(std::initializer_list<uchar> request, std::initializer_list<uchar> prefill, uchar *block,
                  int n, bool *gateTaken);
     HidHandle *openInterface(int i, bool command);
+    bool beginExchange(int dev);
+    void noteFailedTransfer(const QElapsedTimer &started, bool timedOut);
     int reportLengthOf(int i) const;
     void endExchange();
 

@@ -86,6 +86,8 @@ private slots:
     void writeRequestsAreByteExact_data();
     void writeRequestsAreByteExact();
     void readCommandsHandBackAnswers();
+    void blockReadsKeepOneHandlePerExchange();
+    void keyboardRefusesMalformedReports();
     void blockWritesAreOrderedAndPaced();
     void gateGivesUpWhileExchangeHangs();
     void absentKeyboardHandsBackPrefill();
@@ -94,6 +96,7 @@ private slots:
     void transferFailures();
     void removalInsideExchanges();
     void unansweredReadIsBounded();
+    void hungKeyboardIsSkippedUntilFoundAgain();
     void discovery_data();
     void discovery();
     void onlyFirstTableEntryIsSearched();
@@ -274,6 +277,85 @@ void TstHidLink::readCommandsHandBackAnswers()
     QVERIFY(takeMessages().isEmpty());
 }
 
+// A keyboard with some answer latency, whose input reports reach only the
+// handles open when it sends them (as on hidraw): every block read returns
+// the keyboard's bytes, and each exchange opens the command interface once.
+void TstHidLink::blockReadsKeepOneHandlePerExchange()
+{
+    v->plug();
+    v->setAnswerLatency(3);
+    VirtualR7::Firmware fw = v->firmware();
+    fw.keyMatrix = pattern(256, 50);
+    fw.macros.replace(4 * 128, 128, pattern(128, 60));
+    fw.pictures.replace(2 * 4 * 128, 4 * 128, pattern(4 * 128, 70));
+    fw.colors = pattern(64, 80);
+    v->setFirmware(0, fw);
+    scan();
+    v->clearLog();
+
+    QByteArray matrix(256, 0), macro(128, 0), picture(4 * 128, 0), colors(64, 0);
+    hid->hid_8CH_GetKeyMatrix_1(bytes(matrix));
+    hid->hid_8DH_GetKeyMatrix_2(bytes(matrix) + 128);
+    for (int c = 0; c < 4; ++c)
+        hid->hid_92H_GetUserPicture(2, uchar(c), bytes(picture) + c * 128);
+    QVERIFY(hid->hid_B0H_GetSevenColor(bytes(colors)));
+    hid->hid_90H_GetMacroKey(4, bytes(macro));
+    QCOMPARE(matrix, fw.keyMatrix);
+    QCOMPARE(picture, fw.pictures.mid(2 * 4 * 128, 4 * 128));
+    QCOMPARE(colors, fw.colors);
+    QCOMPARE(macro, fw.macros.mid(4 * 128, 128));
+
+    // A block write goes through the same single handle.
+    QByteArray block = pattern(128, 90);
+    hid->hid_10H_SetMacroKey(5, bytes(block));
+    hid->waitForExchange();
+    QCOMPARE(v->firmware().macros.mid(5 * 128, 128), block);
+
+    // Per exchange: open, request, answer (reads), reports, close.
+    const QByteArray cmdPath = VirtualR7::pathOf(0, VirtualR7::CommandInterface);
+    int exchanges = 0, opens = 0;
+    for (const auto &e : v->fullLog()) {
+        QCOMPARE(e.fate, VirtualR7::Fate::Passed);
+        if (e.kind == VirtualR7::Kind::Open && e.bytes == cmdPath)
+            ++opens;
+        if (e.kind == VirtualR7::Kind::Feature && e.dir == VirtualR7::Dir::ToDevice)
+            ++exchanges;
+    }
+    QCOMPARE(exchanges, 9);
+    QCOMPARE(opens, exchanges);
+    QCOMPARE(v->openHandleCount(), 0);
+    QVERIFY(takeMessages().isEmpty());
+}
+
+// The emulated firmware is no friendlier than the real one: a request
+// without report id 0 or without its 55 AA pair fails and changes nothing.
+void TstHidLink::keyboardRefusesMalformedReports()
+{
+    v->plug();
+    HidHandle *h = v->openPath(VirtualR7::pathOf(0, VirtualR7::CommandInterface));
+    QVERIFY(h);
+    const QByteArrayList refused = {"010400000000 55AA00", "000407000000 000000", "000407000000 AA5500"};
+    for (const QByteArray &hexRequest : refused) {
+        const QByteArray r = QByteArray::fromHex(hexRequest);
+        QCOMPARE(v->sendFeatureReport(h, reinterpret_cast<const uchar *>(r.constData()), 9), -1);
+    }
+    QByteArray output(65, 0);
+    output[0] = 1;
+    QCOMPARE(v->write(h, reinterpret_cast<const uchar *>(output.constData()), 65), -1);
+    // 08H carries parameters where the pair would be.
+    const QByteArray led = QByteArray::fromHex("000801020304050607");
+    QCOMPARE(v->sendFeatureReport(h, reinterpret_cast<const uchar *>(led.constData()), 9), 9);
+    v->close(h);
+
+    QCOMPARE(v->firmware().sensitivity, quint8(2));
+    QCOMPARE(v->firmware().led[0], quint8(1));
+    int refusedCount = 0;
+    for (const auto &e : v->fullLog())
+        refusedCount += e.fate == VirtualR7::Fate::Refused;
+    QCOMPARE(refusedCount, 4);
+    QCOMPARE(v->log().size(), 1); // only the 08H request passed
+}
+
 // ------------------------------------------------------ ordering and pacing
 
 void TstHidLink::blockWritesAreOrderedAndPaced()
@@ -322,7 +404,14 @@ void TstHidLink::gateGivesUpWhileExchangeHangs()
     QTRY_VERIFY(v->isHanging());
     v->clearLog();
 
+    // The wait keeps the event loop going: a queued call runs inside it.
+    bool queuedCallRan = false;
+    QMetaObject::invokeMethod(this, [&] { queuedCallRan = true; }, Qt::QueuedConnection);
+    QElapsedTimer waited;
+    waited.start();
     hid->hid_0CH_SetKeyMatrix_1(bytes(block));
+    QVERIFY(waited.elapsed() >= 255 * 8);
+    QVERIFY(queuedCallRan);
     QCOMPARE(takeMessages(), QStringList{"cmd Failed 0C"});
 
     uchar sens = 7;
@@ -500,7 +589,11 @@ void TstHidLink::removalInsideExchanges()
     hid->waitForExchange();
     QCOMPARE(outputs(v->log()).size(), 1);
     QVERIFY(hid->cmdDone);
-    QCOMPARE(hid->record(0).cmdPath, QString()); // the failed re-open cleared it
+    // The next exchange cannot open the interface, and that clears the path.
+    uchar sens = 9;
+    hid->hid_84H_GetButtonSensitivity(sens);
+    QCOMPARE(sens, uchar(9));
+    QCOMPARE(hid->record(0).cmdPath, QString());
     QVERIFY(takeMessages().isEmpty());
 }
 
@@ -513,8 +606,45 @@ void TstHidLink::unansweredReadIsBounded()
     QVERIFY(!hid->hid_B0H_GetSevenColor(bytes(colors))); // gives up after its bound
     QCOMPARE(colors, QByteArray(64, char(0xBB)));
     QVERIFY(hid->cmdDone);
+    QCOMPARE(takeMessages().size(), 1); // said once: the keyboard is not answering
+    // Skipped until the next device check finds the keyboard again.
+    QVERIFY(!hid->hid_B0H_GetSevenColor(bytes(colors)));
+    scan();
     QVERIFY(hid->hid_B0H_GetSevenColor(bytes(colors)));
     QCOMPARE(colors, v->firmware().colors);
+}
+
+// A keyboard that never answers a feature GET: the first exchange waits for
+// the transfer to time out; after that every command fails at once, without
+// touching the bus, until a device check finds the keyboard again.
+void TstHidLink::hungKeyboardIsSkippedUntilFoundAgain()
+{
+    v->plug();
+    v->setTransferTimeout(1200);
+    v->setNeverAnswer(true);
+    scan();
+    uchar sens = 9;
+    hid->hid_84H_GetButtonSensitivity(sens);
+    QCOMPARE(sens, uchar(9));
+    QCOMPARE(takeMessages().size(), 1);
+    QVERIFY(hid->unresponsive);
+
+    v->clearLog();
+    const int openedBefore = int(v->fullLog().size());
+    QByteArray matrix(128, char(0xEE));
+    hid->hid_8CH_GetKeyMatrix_1(bytes(matrix));
+    hid->hid_0CH_SetKeyMatrix_1(bytes(matrix));
+    hid->waitForExchange();
+    hid->hid_84H_GetButtonSensitivity(sens);
+    QCOMPARE(int(v->fullLog().size()), openedBefore); // not even opened
+    QCOMPARE(matrix, QByteArray(128, char(0xEE)));
+    QVERIFY(hid->cmdDone);
+    QVERIFY(takeMessages().isEmpty()); // said once only
+
+    v->setNeverAnswer(false);
+    scan();
+    hid->hid_84H_GetButtonSensitivity(sens);
+    QCOMPARE(sens, uchar(2));
 }
 
 // ---------------------------------------------------------------- discovery
