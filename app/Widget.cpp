@@ -1,11 +1,14 @@
 #include "Widget.h"
 
+#include "AccessNotice.h"
 #include "DeviceMonitor.h"
 #include "UserEvent.h"
 #include "Ui_Controler.h"
+#include "view/dialogs.h"
 #include "view/myQQuickView.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -44,6 +47,12 @@ Widget::~Widget()
 void Widget::checkDevice()
 {
     hid.scanDevices(readDeviceTable(QStringLiteral(":/DevInfo.ini")));
+    // Found but not ours to open: say how to get access, once per start,
+    // once the event loop runs (the window is up by then).
+    if (!accessNoticeShown && hid.isInaccessible(hid.curDevice)) {
+        accessNoticeShown = true;
+        QTimer::singleShot(0, this, [] { dialogs::warning(accessNoticeTitle(), accessNoticeText()); });
+    }
     hid.swichCurDevice(hid.curDevice);
     if (controller && controller->view)
         controller->view->syncFW();

@@ -40,4 +40,5 @@ protected:
 
 private:
     DeviceMonitor *monitor = nullptr;
+    bool accessNoticeShown = false;
 };

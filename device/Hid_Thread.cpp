@@ -115,6 +115,19 @@ HidHandle *Hid_Thread::openInterface(int i, bool command)
     return nullptr;
 }
 
+bool Hid_Thread::isInaccessible(int i) const
+{
+    const DevRecord r = record(i);
+    if (r.cmdPath.isEmpty())
+        return false;
+    // A handle of its own: the record and cmdHandle stay as they are.
+    HidHandle *probe = hidBackend()->openPath(r.cmdPath.toLocal8Bit());
+    if (!probe)
+        return true;
+    hidBackend()->close(probe);
+    return false;
+}
+
 HidHandle *Hid_Thread::openCmdHandle(int i)
 {
     return openInterface(i, true);

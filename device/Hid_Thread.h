@@ -61,6 +61,10 @@ public:
     // Blocks until the last write exchange started by a slot has ended.
     void waitForExchange();
 
+    // True when record i names a command interface that cannot be opened:
+    // the keyboard is there but this user lacks access to it.
+    bool isInaccessible(int i) const;
+
     // Copy of one record, under the lock (empty record when out of range).
     DevRecord record(int i) const;
 
