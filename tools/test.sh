@@ -7,10 +7,20 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+# The run command's build below compiles the same sources again: ccache
+# (paths taken relative to the checkout) makes that a matter of seconds.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+export R7_CMAKE_ARGS="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $R7_CMAKE_ARGS >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j1)
+
+# The run command's own build, in a fresh folder: building the program alone
+# must leave every image and data file it reads beside it.
+rm -rf build-run
+R7_BUILD_DIR=build-run R7_BUILD_ONLY=1 bash tools/run.sh
+(cd build-run/bin && R7_SOURCE_DIR="$PWD/../.." QT_QPA_PLATFORM=offscreen ../../build/bin/tst_skins)
 
 # Pictures of the running program, one per skin, for people to look at.
 bash tools/screenshot.sh build build/artifacts || echo "screenshots could not be taken (see build/artifacts)"

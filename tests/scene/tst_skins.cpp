@@ -1,9 +1,11 @@
-// The generated skins beside the executables hold every image the scene
-// names, in every skin folder, and a key cap pair for every key type of the
-// shipped hardware definition.
+// What the program reads at run time is beside the executables: every image
+// the scene names, in every skin folder, a key cap pair for every key type of
+// the shipped hardware definition, and every data file the host side names.
+// The test command also runs this against the run command's own build.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
@@ -44,6 +46,29 @@ private:
     }
 
 private slots:
+    void everyDataFileTheProgramNamesIsThere()
+    {
+        const QString root = qEnvironmentVariable("R7_SOURCE_DIR");
+        static const QRegularExpression literal(QStringLiteral("\"\\./(modules/[\\w./ ]+\\.\\w+)\""));
+        QSet<QString> files;
+        for (const char *dir : {"app", "view"}) {
+            QDirIterator it(root + QLatin1Char('/') + QLatin1String(dir), QStringList{QStringLiteral("*.cpp")});
+            while (it.hasNext()) {
+                QFile f(it.next());
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                auto matches = literal.globalMatch(QString::fromUtf8(f.readAll()));
+                while (matches.hasNext())
+                    files.insert(matches.next().captured(1));
+            }
+        }
+        QVERIFY2(files.size() >= 10, qPrintable(QStringList(files.values()).join(QLatin1Char(' '))));
+        files.insert(QStringLiteral("modules/setting/p1.bin")); // named as p%1.bin
+        for (const QString &file : std::as_const(files))
+            QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+        QVERIFY(QFileInfo(QStringLiteral("modules/macro")).isDir());
+        QVERIFY(!QDir(QStringLiteral("modules/i18n")).entryList({QStringLiteral("lang_*.ini")}).isEmpty());
+    }
+
     void twoSkinsAreBuilt() { QCOMPARE(skins(), (QStringList{QStringLiteral("skin1"), QStringLiteral("skin2")})); }
 
     void everyNamedImageExistsInEverySkin()
