@@ -19,6 +19,13 @@
 
 namespace {
 
+// Replaces the scene with a stand-in root that records the host's calls.
+QObject *useRecordingRoot(Widget &w)
+{
+    w.controller->view->setSource(QUrl::fromLocalFile(QStringLiteral(APP_TEST_DIR "/RecordingRoot.qml")));
+    return w.controller->view->rootObject();
+}
+
 QStringList hostCalls(Widget &w)
 {
     return w.controller->view->rootObject()->property("hostCalls").toStringList();
@@ -120,14 +127,15 @@ private slots:
     void startUpHandshakeOrder()
     {
         Widget w;
+        QObject *root = useRecordingRoot(w);
+        QVERIFY(root);
         w.checkDevice();
         w.showNormal();
         w.startScene();
-        QObject *root = w.controller->view->rootObject();
         // Busy protection is direct; the scene's initUI and run come later.
         QCOMPARE(hostCalls(w), QStringList{QStringLiteral("setProtectUI(1)")});
         QVERIFY(!root->property("visible").toBool());
-        QTRY_VERIFY(root->property("running").toBool());
+        QTRY_VERIFY(root->property("visible").toBool());
         QCOMPARE(hostCalls(w), (QStringList{QStringLiteral("setProtectUI(1)"), QStringLiteral("initUI"),
                                             QStringLiteral("setProtectUI(0)"), QStringLiteral("run")}));
         QVERIFY(root->property("visible").toBool());
@@ -136,6 +144,7 @@ private slots:
     void otherCustomEventsAreIgnored()
     {
         Widget w;
+        QVERIFY(useRecordingRoot(w));
         QCoreApplication::postEvent(&w, new UserEvent(2178));
         QCoreApplication::postEvent(&w, new QEvent(QEvent::Type(QEvent::User + 1)));
         QCoreApplication::processEvents();
@@ -145,11 +154,10 @@ private slots:
     void setBusyWithoutArgumentMeansZero()
     {
         Widget w;
-        QObject *root = w.controller->view->rootObject();
+        QVERIFY(useRecordingRoot(w));
         QVERIFY(QMetaObject::invokeMethod(w.controller, "setBusy", Q_ARG(int, 800)));
-        QCOMPARE(root->property("lastBusyTime").toInt(), 800);
         QVERIFY(QMetaObject::invokeMethod(w.controller, "setBusy"));
-        QCOMPARE(root->property("lastBusyTime").toInt(), 0);
+        QCOMPARE(hostCalls(w), (QStringList{QStringLiteral("setProtectUI(800)"), QStringLiteral("setProtectUI(0)")}));
     }
 
     void dragMovesTheWindow()
@@ -218,14 +226,16 @@ private slots:
     void capturedInputReachesTheScene()
     {
         Widget w;
+        QVERIFY(useRecordingRoot(w));
         keyboardCallback(0x04, true, nullptr);
         mouseCallback(0xF0, true, 10, 20, nullptr);
         keyboardCallback(0x2B, true, &w);
         keyboardCallback(0x2B, false, &w);
         mouseCallback(0xF0, true, 10, 20, &w);
-        QTRY_COMPARE(hostCalls(w).size(), 2);
+        QTRY_COMPARE(hostCalls(w).size(), 3);
         QCOMPARE(hostCalls(w), (QStringList{QStringLiteral("detectKeyboard(true,43)"),
-                                            QStringLiteral("detectKeyboard(false,43)")}));
+                                            QStringLiteral("detectKeyboard(false,43)"),
+                                            QStringLiteral("detectMouse(true,240,10,20)")}));
     }
 
     void closesCleanlyWithoutKeyboard()
@@ -235,7 +245,7 @@ private slots:
             w.checkDevice();
             w.showNormal();
             w.startScene();
-            QTRY_VERIFY(w.controller->view->rootObject()->property("running").toBool());
+            QTRY_VERIFY(w.controller->view->rootObject()->property("visible").toBool());
             // Device commands fail quietly with no keyboard present.
             QCOMPARE(w.controller->view->ui_80H_GetFWVersion(), QStringLiteral("unknown"));
             w.controller->view->ui_04H_SetButtonSensitivity(3);

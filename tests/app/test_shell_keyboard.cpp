@@ -72,7 +72,7 @@ private slots:
             QVERIFY(w.hid.watching);
             w.showNormal();
             w.startScene();
-            QTRY_VERIFY(view->rootObject()->property("running").toBool());
+            QTRY_VERIFY(view->rootObject()->property("visible").toBool());
             w.controller->onMinimize();
         }
         // The watcher and every exchange ended with the Widget.

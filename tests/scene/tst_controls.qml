@@ -98,6 +98,17 @@ Item {
     Component { id: keyInputComponent; KeyInput { x: 10; y: 10 } }
     Component { id: sliderComponent; Slider { x: 10; y: 10 } }
     Component { id: spyComponent; SignalSpy {} }
+    Component { id: colorPickerComponent; ColorPicker { x: 10; y: 10 } }
+    ListModel {
+        id: sevenColours
+        ListElement { clrR: 1; clrG: 2; clrB: 3 }
+        ListElement { clrR: 4; clrG: 5; clrB: 6 }
+        ListElement { clrR: 7; clrG: 8; clrB: 9 }
+        ListElement { clrR: 10; clrG: 11; clrB: 12 }
+        ListElement { clrR: 13; clrG: 14; clrB: 15 }
+        ListElement { clrR: 16; clrG: 17; clrB: 18 }
+        ListElement { clrR: 19; clrG: 20; clrB: 21 }
+    }
 
     Item { id: elsewhere; focus: false }
 
@@ -140,7 +151,10 @@ Item {
             compare(area.height, 23 * 3 - 2 + 1)
             var clicked = createTemporaryObject(spyComponent, root, { target: list, signalName: "listElementClicked" })
             var closed = createTemporaryObject(spyComponent, root, { target: list, signalName: "listClosed" })
+            compare(list.z, 0)
             list.showList()
+            // An opening list raises itself above its neighbours.
+            compare(list.z, 1)
             // The rows roll down, the last one first: wait until it is in
             // view while the list is still opening.
             tryVerify(function() { return area.contentY < 40 }, 5000)
@@ -159,6 +173,7 @@ Item {
             compare(closed.count, 1)
             verify(!list.isSelect)
             verify(!area.visible)
+            compare(list.z, 0)
             compare(list.getCurIndex(), 2)
             compare(findChild(list, "headerText").text, "three")
         }
@@ -286,6 +301,38 @@ Item {
             verify(!input.activeFocus)
             list.stopEditFileName()
             compare(completed.count, 1)
+        }
+
+        function test_colorPickerSources() {
+            var picker = createTemporaryObject(colorPickerComponent, root, { colorModel: sevenColours, currentIndex: 1 })
+            var picked = createTemporaryObject(spyComponent, root, { target: picker, signalName: "picked" })
+            var red = findChild(picker, "valueInput0")
+            // A table click: the entry becomes current, the inputs show it.
+            var swatch = findChild(picker, "swatch2")
+            mouseClick(swatch, 9, 15)
+            compare(picker.currentIndex, 2)
+            compare(red.text, "7")
+            compare(picker._RGB, "#070809")
+            compare(picked.signalArguments[0][0], 3)
+            // The strip writes the inputs and the current entry.
+            var strip = findChild(picker, "strip")
+            mouseClick(strip, 12, 2)
+            compare(picked.signalArguments[1][0], 1)
+            var c = picker.stripColor(12, strip.width)
+            compare([sevenColours.get(2).clrR, sevenColours.get(2).clrG, sevenColours.get(2).clrB], c)
+            compare([picker._R, picker._G, picker._B], c)
+            compare(red.text, String(c[0]))
+            // A sync (source 3) leaves the table alone.
+            picker.setRGB(3, 9, 9, 9)
+            compare(sevenColours.get(2).clrR, 255)
+            compare(red.text, "9")
+            // Past the table (LOOP): no entry is written.
+            picker.currentIndex = 7
+            picker.setRGB(0, 50, 60, 70)
+            for (var i = 0; i < 7; ++i)
+                verify(sevenColours.get(i).clrR !== 50)
+            compare(picker._G, 60)
+            sevenColours.set(2, { clrR: 7, clrG: 8, clrB: 9 })
         }
     }
 }

@@ -61,7 +61,6 @@ Item {
             tryCompare(ui_View, "enabled", true, 5000)
             verify(!busy.isBusy)
             compare(ui_View.calls, ["setEnabled(false)", "setEnabled(true)"])
-            compare(scene.lastBusyTime, 0)
         }
 
         function test_setProtectUINewIntervalRestarts() {
@@ -88,23 +87,26 @@ Item {
         function test_detectMouseHasNoEffect() {
             var scene = makeScene()
             var kb = createTemporaryObject(spyComponent, holder, { target: scene, signalName: "msg_KB" })
-            var before = scene.hostCalls.length
+            var relayed = createTemporaryObject(spyComponent, holder,
+                                                { target: findChild(scene, "main_R7"), signalName: "msg_KB" })
             scene.detectMouse(true, 1, 10, 20)
             scene.detectMouse(false, 0xF2, -5, 99999)
-            compare(scene.hostCalls.length, before)
             compare(ui_View.calls.length, 0)
             compare(ui_Ctl.calls.length, 0)
             compare(kb.count, 0)
+            compare(relayed.count, 0)
+            // Keys reach the root's signal and the model item's relay.
             scene.detectKeyboard(true, 43)
             compare(kb.count, 1)
-            // A long session keeps only the latest calls.
             for (var i = 0; i < 500; ++i)
                 scene.detectKeyboard(i % 2 === 0, 4)
             compare(kb.count, 501)
-            compare(scene.hostCalls.length, 200)
-            compare(scene.hostCalls[199], "detectKeyboard(false,4)")
+            compare(relayed.count, 501)
             compare(kb.signalArguments[0][0], true)
             compare(kb.signalArguments[0][1], 43)
+            compare(relayed.signalArguments[500][0], false)
+            compare(relayed.signalArguments[500][1], 4)
+            compare(ui_View.calls.length, 0)
         }
 
         function test_hostStartUpOrder() {
@@ -116,9 +118,14 @@ Item {
             verify(ui_View.calls.indexOf("playMedia_Index(1)") < 0)
             scene.run()
             verify(scene.visible)
-            verify(scene.running)
-            verify(ui_View.calls.indexOf("playMedia_Index(1)") >= 0)
-            compare(scene.hostCalls, ["setProtectUI(1)", "initUI", "setProtectUI(0)", "run"])
+            // Protection, the model's start (it brings the lighting state
+            // in), protection again, then the opening sound.
+            var calls = ui_View.calls
+            compare(calls[0], "setEnabled(false)")
+            var sync = calls.indexOf("syncLed()")
+            verify(sync > 0)
+            verify(calls.lastIndexOf("setEnabled(false)") > sync)
+            verify(calls.indexOf("playMedia_Index(1)") > calls.lastIndexOf("setEnabled(false)"))
         }
 
         function test_fastAnimationsStillRunAndComplete() {
@@ -135,7 +142,14 @@ Item {
             tryCompare(downItem, "y", 600 - downItem.height, 5000)
             compare(findChild(scene, "envItem").opacity, 1)
             compare(findChild(scene, "envDecorationItem").opacity, 1)
-            compare(main.powerOnCount, 1)
+            // The model item's menus sprang in.
+            var fn = findChild(scene, "fnItem")
+            var pf = findChild(scene, "pfItem")
+            verify(fn.visible)
+            verify(pf.visible)
+            tryCompare(fn, "x", 8, 5000)
+            tryCompare(pf, "x", 1000 - pf.width - 8, 5000)
+            tryCompare(findChild(scene, "fkPage"), "visible", true, 5000)
 
             var panel = findChild(scene, "fkGlobalsetting")
             upItem.isGlobalSettingSelect = true

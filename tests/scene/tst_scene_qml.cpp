@@ -43,6 +43,10 @@ class StubView : public Recorder
     Q_PROPERTY(bool skinShow MEMBER skinShow)
     Q_PROPERTY(QVariantMap languages MEMBER languages)
     Q_PROPERTY(QString customFilePath MEMBER customFilePath)
+    Q_PROPERTY(QVariantList hwDef MEMBER hwDef)
+    Q_PROPERTY(int maxProfile MEMBER maxProfile)
+    Q_PROPERTY(int currentProfile MEMBER currentProfile)
+    Q_PROPERTY(int keyboardMode MEMBER keyboardMode)
 public:
     bool isEnabled() const { return enabled; }
     bool enabled = true;
@@ -50,6 +54,10 @@ public:
     bool skinShow = true;
     QVariantMap languages;
     QString customFilePath;
+    QVariantList hwDef;
+    int maxProfile = 3;
+    int currentProfile = 0;
+    int keyboardMode = 0;
 
 public slots:
     void setEnabled(bool on)
@@ -74,6 +82,37 @@ public slots:
         return customFilePath;
     }
     QVariantMap chkLanguages() { return languages; }
+
+    // The model item's start and the profile switch.
+    QVariantList loadHWDef() { return hwDef; }
+    QVariantList loadUsbStr() { return {QStringLiteral("A"), QStringLiteral("B")}; }
+    QVariantList loadUsbCode() { return {4, 5}; }
+    uchar getMaxProfile() { return uchar(maxProfile); }
+    QVariant ui_A1H_GetCurrentProfile() { return currentProfile; }
+    void syncLed() { note(QStringLiteral("syncLed()")); }
+    void ui_21H_SetCurrentProfile(int profile)
+    {
+        currentProfile = profile;
+        note(QStringLiteral("ui_21H_SetCurrentProfile(%1)").arg(profile));
+    }
+    void loadProfile(int profile) { note(QStringLiteral("loadProfile(%1)").arg(profile)); }
+    void saveProfile(int profile) { note(QStringLiteral("saveProfile(%1)").arg(profile)); }
+    void resetProfile(int profile) { note(QStringLiteral("resetProfile(%1)").arg(profile)); }
+    QVariantList getKeydefine(QVariant) { return {0, 0}; }
+    QVariant ui_82H_GetKeyboardMode()
+    {
+        note(QStringLiteral("ui_82H_GetKeyboardMode()"));
+        return keyboardMode;
+    }
+    void ui_02H_SetKeyboardMode(uchar mode) { note(QStringLiteral("ui_02H_SetKeyboardMode(%1)").arg(mode)); }
+    QVariantList ui_88H_GetLEDType()
+    {
+        note(QStringLiteral("ui_88H_GetLEDType()"));
+        return {};
+    }
+    QVariantList ui_B0H_GetColor() { return {}; }
+    QStringList getMacroIniNames() { return {}; }
+    QVariantList loadMacroIniConfig(QVariant) { return {}; }
     QStringList getGlobalStrings(QString code)
     {
         note(QStringLiteral("getGlobalStrings(%1)").arg(code));

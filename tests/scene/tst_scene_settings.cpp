@@ -259,7 +259,7 @@ private slots:
         QMetaObject::invokeMethod(scene.root, "setProtectUI", Q_ARG(QVariant, 0));
         QVERIFY(!scene.root->isVisible());
         scene.view.runUI();
-        QTRY_VERIFY(scene.root->property("running").toBool());
+        QTRY_VERIFY(scene.root->property("visible").toBool());
         QVERIFY(scene.root->property("visible").toBool());
         QCOMPARE(scene.view.audioEnabled, sound == 0);
         QCOMPARE(scene.view.mediaPlayers.at(1)->source().isEmpty(), sound == 1);

@@ -1,6 +1,8 @@
 import QtQuick
 import "basic"
 import "common"
+import "R7"
+import "common/ShowClose.js" as ShowClose
 
 // Root of the scene: a 1000 x 600 item, invisible until run() plays the
 // opening. The host side calls setProtectUI, initUI, zzzTelvo, run,
@@ -88,27 +90,10 @@ Item {
     property url sourceSlider_11_FILLER_0: skinFolder + "common/slider_11_FILLER_0.png"
     property url sourceSlider_11_FILLER_1: skinFolder + "common/slider_11_FILLER_1.png"
 
-    // Diagnostics: the host calls in the order they arrived.
-    property var hostCalls: []
-    property int lastBusyTime: -1
-    property bool initialised: false
-    property bool running: false
-
     // One keyboard event captured anywhere on the desktop.
     signal msg_KB(bool isDown, int usbCode)
 
-    // Only the latest calls are kept: every captured key passes through here.
-    function note(what) {
-        var calls = hostCalls
-        calls.push(what)
-        if (calls.length > 200)
-            calls.splice(0, calls.length - 200)
-        hostCalls = calls
-    }
-
     function setProtectUI(interval) {
-        note("setProtectUI(" + interval + ")")
-        lastBusyTime = interval
         protectUIItem.setBusy(true)
         ui_View.setEnabled(false)
         // A running countdown restarts only when the interval changes.
@@ -117,25 +102,19 @@ Item {
     }
 
     function initUI() {
-        note("initUI")
         _Page_Globalsetting.initUI()
         main_R7.initUI()
-        initialised = true
     }
 
     function zzzTelvo() {
-        note("zzzTelvo")
         main_R7.zzzTelvo()
     }
 
     function run() {
-        note("run")
-        running = true
         script0.restart()
     }
 
     function detectKeyboard(isDown, usbCode) {
-        note("detectKeyboard(" + isDown + "," + usbCode + ")")
         msg_KB(isDown, usbCode)
     }
 
@@ -197,23 +176,10 @@ Item {
         opacity: 0
     }
 
-    // The model item; the keyboard model, its pages and menus live here.
-    Item {
+    // The model item: the keyboard's menus and function pages.
+    Main_R7 {
         id: main_R7
         objectName: "main_R7"
-        width: 1000
-        height: 600
-        signal msg_KB(bool isDown, int usbCode)
-        function initUI() {}
-        function zzzTelvo() {}
-        property int powerOnCount: 0
-        function playOnPowerOn() { powerOnCount++ }
-        function setSkin() {}
-        function translateStrings(code) {}
-        Connections {
-            target: mainIten
-            function onMsg_KB(isDown, usbCode) { main_R7.msg_KB(isDown, usbCode) }
-        }
     }
 
     Environment_Decoration {
@@ -228,8 +194,6 @@ Item {
         y: 600
         enabled: !upItem.isGlobalSettingSelect
         opacity: 0.2 + 0.8 * enabled
-        onBtnTotalResetClicked: {}
-        onBtnTotalApplyClicked: {}
     }
 
     Menu_Up {
@@ -285,26 +249,11 @@ Item {
         contentX: 340
 
         function show() {
-            if (paGlobalsettingBack_X.running) {
-                paGlobalsettingBack_X.complete()
-                show()
-            } else if (paGlobalsetting_X.running) {
-                paGlobalsetting_X.complete()
-            } else {
-                visible = true
-                paGlobalsetting_X.restart()
-            }
+            ShowClose.show(paGlobalsetting_X, paGlobalsettingBack_X, function() { _fkGlobalsetting.visible = true })
         }
 
         function close() {
-            if (paGlobalsettingBack_X.running) {
-                paGlobalsettingBack_X.complete()
-            } else if (paGlobalsetting_X.running) {
-                paGlobalsetting_X.complete()
-                close()
-            } else {
-                paGlobalsettingBack_X.restart()
-            }
+            ShowClose.close(paGlobalsetting_X, paGlobalsettingBack_X)
         }
 
         Page_Globalsetting {

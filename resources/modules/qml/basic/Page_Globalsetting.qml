@@ -41,12 +41,12 @@ Item {
     property string _Url: "https://r7config.example.org/"
 
     // Inner state.
-    property int selectedColor: 0
+    property alias selectedColor: picker.currentIndex
     property int sizeChoice: 0
     property alias brightnessLevel: brightnessSlider.currentIndex
-    property int paletteR: 255
-    property int paletteG: 255
-    property int paletteB: 255
+    property alias paletteR: picker._R
+    property alias paletteG: picker._G
+    property alias paletteB: picker._B
     // Whether the skin chooser is offered (more than one skin folder).
     property bool isSkinShow: true
 
@@ -69,7 +69,7 @@ Item {
         id: languageModel
     }
     ListModel {
-        id: colorModel
+        id: storedColors
         ListElement { clrR: 0; clrG: 255; clrB: 255 }
         ListElement { clrR: 255; clrG: 200; clrB: 150 }
         ListElement { clrR: 255; clrG: 180; clrB: 0 }
@@ -77,12 +77,6 @@ Item {
         ListElement { clrR: 200; clrG: 170; clrB: 255 }
         ListElement { clrR: 255; clrG: 180; clrB: 180 }
         ListElement { clrR: 160; clrG: 190; clrB: 160 }
-    }
-    ListModel {
-        id: inputModel
-        ListElement { label: "R "; value: 255 }
-        ListElement { label: "G "; value: 255 }
-        ListElement { label: "B "; value: 255 }
     }
 
     // Stored values arrive as text from a fresh settings file.
@@ -156,7 +150,7 @@ Item {
 
             for (var i = 0; i < 7; ++i) {
                 if (has(10 + 3 * i)) {
-                    colorModel.set(i, { clrR: toInt(values[8 + 3 * i]),
+                    storedColors.set(i, { clrR: toInt(values[8 + 3 * i]),
                                         clrG: toInt(values[9 + 3 * i]),
                                         clrB: toInt(values[10 + 3 * i]) })
                 }
@@ -165,7 +159,7 @@ Item {
             if (has(29)) {
                 selectedColor = toInt(values[29])
                 if (selectedColor >= 0 && selectedColor < 7) {
-                    var c = colorModel.get(selectedColor)
+                    var c = storedColors.get(selectedColor)
                     setPaletteColor(0, c.clrR, c.clrG, c.clrB)
                 }
             }
@@ -216,7 +210,7 @@ Item {
                     languageList.getCurIndex(), isCustomBackground, String(mainIten.sourceCustomBackground),
                     sizeChoice]
         for (var i = 0; i < 7; ++i) {
-            var c = colorModel.get(i)
+            var c = storedColors.get(i)
             list.push(c.clrR, c.clrG, c.clrB)
         }
         list.push(selectedColor, brightnessLevel, _Url)
@@ -242,55 +236,11 @@ Item {
 
     // Palette colour sources: 0 outside, 1 strip, 2 value inputs, 3 swatch.
     function setPaletteColor(source, r, g, b) {
-        if (source !== 2)
-            showInputs(r, g, b)
-        if (source !== 3 && selectedColor >= 0 && selectedColor < 7)
-            colorModel.set(selectedColor, { clrR: r, clrG: g, clrB: b })
-        paletteR = r
-        paletteG = g
-        paletteB = b
-    }
-
-    function showInputs(r, g, b) {
-        inputModel.setProperty(0, "value", r)
-        inputModel.setProperty(1, "value", g)
-        inputModel.setProperty(2, "value", b)
-    }
-
-    // The colour under position p of a strip of the given length.
-    function stripColor(p, length) {
-        var rate = p / (length - 1) / 0.125
-        var level = Math.floor(rate)
-        var u = Math.floor((rate - level) * 255 + 0.5)
-        switch (level) {
-        case 0: return [u, 0, 0]
-        case 1: return [255, u, 0]
-        case 2: return [255 - u, 255, 0]
-        case 3: return [0, 255, u]
-        case 4: return [0, 255 - u, 255]
-        case 5: return [u, 0, 255]
-        case 6: return [255, u, 255]
-        case 7: return [255 - u, 255 - u, 255 - u]
-        default: return [0, 0, 0]
-        }
-    }
-
-    function pickStrip(p) {
-        var c = stripColor(p, strip.width)
-        setPaletteColor(1, c[0], c[1], c[2])
+        picker.setRGB(source, r, g, b)
     }
 
     function dropInputFocus() {
-        focusSink.forceActiveFocus()
-    }
-
-    function hex2(v) {
-        var s = Number(v).toString(16)
-        return s.length < 2 ? "0" + s : s
-    }
-
-    Item {
-        id: focusSink
+        picker.dropInputFocus()
     }
 
     Image {
@@ -399,141 +349,26 @@ Item {
             }
         }
 
+        // Where the colour table lies; the label above centres on it.
         Item {
             id: swatches
             x: 100
             y: 55
-            width: 145
+            width: picker.tableWidth
             height: 31
-
-            Image {
-                width: 145
-                source: sourcePaletteIndex
-            }
-
-            Row {
-                spacing: 2
-                Repeater {
-                    model: colorModel
-                    delegate: Item {
-                        width: 19
-                        height: 31
-                        Rectangle {
-                            width: 19
-                            height: 3
-                            color: globalSetting_color
-                            visible: page.selectedColor === index
-                        }
-                        Rectangle {
-                            x: 2
-                            y: 10
-                            width: 15
-                            height: 15
-                            color: "#" + page.hex2(clrR) + page.hex2(clrG) + page.hex2(clrB)
-                            border.width: swatchMouse.containsMouse ? 1 : 0
-                            border.color: globalSetting_color
-                        }
-                        MouseArea {
-                            id: swatchMouse
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            onClicked: {
-                                page.selectedColor = index
-                                page.setPaletteColor(3, clrR, clrG, clrB)
-                            }
-                        }
-                    }
-                }
-            }
         }
 
-        Image {
-            id: paletteImage
-            x: 100
-            y: swatches.y + swatches.height + 5
-            width: 96
-            source: sourcePalette
-
-            Rectangle {
-                id: strip
-                objectName: "strip"
-                width: 96
-                height: Math.max(1, paletteImage.height - 6)
-                anchors.centerIn: parent
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0.0; color: "black" }
-                    GradientStop { position: 0.125; color: "#FF0000" }
-                    GradientStop { position: 0.25; color: "#FFFF00" }
-                    GradientStop { position: 0.375; color: "#00FF00" }
-                    GradientStop { position: 0.5; color: "#00FFFF" }
-                    GradientStop { position: 0.625; color: "#0000FF" }
-                    GradientStop { position: 0.75; color: "#FF00FF" }
-                    GradientStop { position: 0.875; color: "#FFFFFF" }
-                    GradientStop { position: 1.0; color: "black" }
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onPressed: (mouse) => page.pickStrip(mouse.x)
-                }
-            }
-        }
-
-        Column {
-            id: inputColumn
-            x: paletteImage.x + paletteImage.width + 10
-            anchors.verticalCenter: paletteImage.verticalCenter
-            spacing: 3
-            Repeater {
-                id: inputs
-                model: inputModel
-                delegate: Image {
-                    width: 39
-                    source: sourceInputValue
-                    Text {
-                        anchors.left: parent.left
-                        anchors.leftMargin: 3
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: label
-                        font.family: "Arial"
-                        font.pixelSize: 11
-                        font.bold: true
-                        color: globalSetting_color_disable
-                    }
-                    TextInput {
-                        id: valueInput
-                        objectName: "valueInput" + index
-                        anchors.right: parent.right
-                        anchors.rightMargin: 3
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 22
-                        horizontalAlignment: TextInput.AlignRight
-                        font.family: "Arial"
-                        font.pixelSize: 11
-                        color: activeFocus ? globalSetting_color : globalSetting_color_enable
-                        selectByMouse: true
-                        maximumLength: 3
-                        // Whole numbers 0 to 255: anything else is refused while typing.
-                        validator: RegularExpressionValidator { regularExpression: /(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])?/ }
-                        text: value
-                        Keys.onReturnPressed: focus = false
-                        Keys.onEnterPressed: focus = false
-                        onActiveFocusChanged: {
-                            if (activeFocus)
-                                return
-                            inputModel.setProperty(index, "value", page.toInt(text))
-                            text = Qt.binding(function() { return value })
-                            page.setPaletteColor(2, inputModel.get(0).value, inputModel.get(1).value,
-                                                 inputModel.get(2).value)
-                        }
-                    }
-                }
-            }
+        ColorPicker {
+            id: picker
+            objectName: "colorPicker"
+            x: swatches.x
+            y: swatches.y
+            colorModel: storedColors
         }
 
         Slider {
             id: brightnessSlider
-        objectName: "brightnessSlider"
+            objectName: "brightnessSlider"
             x: 97
             y: 140
         }
@@ -572,16 +407,14 @@ Item {
         }
     }
 
-    // Drop-downs last, so that an open list lies above the rest; the open one
-    // is raised above its neighbours.
+    // Drop-downs last, so that an open list lies above the rest (an open one
+    // raises itself above its neighbours).
     DropdownList {
         id: languageList
         objectName: "languageList"
         x: 139
         y: animationList.y + animationList.height + 10
         mdItems: languageModel
-        onListOpened: z = 1
-        onListClosed: z = 0
         onListElementClicked: (index) => page.setLanguage(index)
     }
 
@@ -591,8 +424,6 @@ Item {
         x: 139
         y: soundList.y + soundList.height + 10
         mdItems: animationModel
-        onListOpened: z = 1
-        onListClosed: z = 0
         onListElementClicked: (index) => {
             if (index === 0)
                 page._AnimationSpeed = 800
@@ -607,8 +438,6 @@ Item {
         x: 139
         y: skinList.y + skinList.height + 10
         mdItems: soundModel
-        onListOpened: z = 1
-        onListClosed: z = 0
         onListElementClicked: (index) => {
             if (index === 0) {
                 ui_View.setEnableAudio(true)
@@ -627,8 +456,6 @@ Item {
         y: page.isSkinShow ? 22 : 11
         visible: page.isSkinShow
         mdItems: skinModel
-        onListOpened: z = 1
-        onListClosed: z = 0
         onListElementClicked: (index) => {
             page.skin_No = index + 1
             mainIten.setSkin()

@@ -1,4 +1,5 @@
 import QtQuick
+import "ShowClose.js" as ShowClose
 
 // A drop-down list: a header showing the current entry and a drop area whose
 // rows roll down under it. isSelect changes only when an animation stops, so
@@ -13,6 +14,8 @@ Rectangle {
     signal listClosed
 
     color: "#FF000000"
+    // An open (or moving) list lies above its neighbours.
+    z: dropArea.visible ? 1 : 0
     width: header.width
     height: header.height
 
@@ -25,25 +28,11 @@ Rectangle {
     }
 
     function showList() {
-        if (paBack_Y.running) {
-            paBack_Y.complete()
-            showList()
-        } else if (pa_Y.running) {
-            pa_Y.complete()
-        } else {
-            pa_Y.restart()
-        }
+        ShowClose.show(pa_Y, paBack_Y)
     }
 
     function closeList() {
-        if (pa_Y.running) {
-            pa_Y.complete()
-            closeList()
-        } else if (paBack_Y.running) {
-            paBack_Y.complete()
-        } else {
-            paBack_Y.restart()
-        }
+        ShowClose.close(pa_Y, paBack_Y)
     }
 
     Image {

@@ -1,0 +1,97 @@
+import QtQuick
+
+// The function menu: KEY, MACRO, COLOR and BACKLIGHTING. A click chooses a
+// function, or, on the chosen one, chooses none (-1).
+Item {
+    id: fnItem
+    property int img_Width: 150
+    property int img_Height: 37
+    property int btn_spacing: 10
+    property alias currentIndex: listView.currentIndex
+    signal indexChanged_btn(int currentIndex)
+
+    width: img_Width
+    height: 4 * img_Height + 3 * btn_spacing
+
+    readonly property var iconNames: ["fnKeydefine", "fnMacro", "fnColor", "fnColor"]
+
+    function setSkin() {
+        var folder = "file:modules/img/skin" + skin_No + "/list_fn/"
+        for (var i = 0; i < model.count; ++i) {
+            model.setProperty(i, "sourceICON0", folder + iconNames[i] + "_0.png")
+            model.setProperty(i, "sourceICON1", folder + iconNames[i] + "_1.png")
+        }
+    }
+
+    function translateStrings() {
+        var entries = [74, 75, 76, 86]
+        for (var i = 0; i < model.count; ++i)
+            model.setProperty(i, "name", globalSetting_stringList[entries[i]])
+    }
+
+    ListModel {
+        id: model
+        ListElement {
+            sourceICON0: "file:modules/img/skin1/list_fn/fnKeydefine_0.png"
+            sourceICON1: "file:modules/img/skin1/list_fn/fnKeydefine_1.png"
+            name: "KEY"
+        }
+        ListElement {
+            sourceICON0: "file:modules/img/skin1/list_fn/fnMacro_0.png"
+            sourceICON1: "file:modules/img/skin1/list_fn/fnMacro_1.png"
+            name: "MACRO"
+        }
+        ListElement {
+            sourceICON0: "file:modules/img/skin1/list_fn/fnColor_0.png"
+            sourceICON1: "file:modules/img/skin1/list_fn/fnColor_1.png"
+            name: "COLOR"
+        }
+        ListElement {
+            sourceICON0: "file:modules/img/skin1/list_fn/fnColor_0.png"
+            sourceICON1: "file:modules/img/skin1/list_fn/fnColor_1.png"
+            name: "BACKLIGHTING"
+        }
+    }
+
+    ListView {
+        id: listView
+        objectName: "fnList"
+        width: fnItem.img_Width
+        height: fnItem.height
+        interactive: false
+        spacing: fnItem.btn_spacing
+        currentIndex: 0
+        model: model
+        delegate: Image {
+            id: row
+            objectName: "fnRow" + index
+            source: rowMouse.containsMouse ? sourceListFnBtn_1 : sourceListFnBtn_0
+            Image {
+                id: icon
+                x: fnItem.img_Width / 15
+                anchors.verticalCenter: parent.verticalCenter
+                source: row.ListView.isCurrentItem ? sourceICON1 : sourceICON0
+            }
+            Text {
+                anchors.left: icon.right
+                anchors.leftMargin: 15
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenterOffset: 4
+                text: name
+                font.family: globalSetting_fontFamily
+                font.bold: true
+                font.pixelSize: globalSetting_size
+                color: globalSetting_color
+            }
+            MouseArea {
+                id: rowMouse
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: {
+                    listView.currentIndex = (listView.currentIndex === index) ? -1 : index
+                    fnItem.indexChanged_btn(listView.currentIndex)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import QtTest
+
+// The model item inside the real root, with recording stand-ins for the
+// host objects: page switching, the profile menu and its context menu.
+Item {
+    id: holder
+    width: 1000
+    height: 600
+
+    TestCase {
+        name: "Model"
+        when: windowShown
+
+        property var sceneComponent: Qt.createComponent("../../resources/modules/qml/main.qml")
+
+        // Starts the scene with the given number of profiles (current: 0)
+        // and lets the menus spring in.
+        function makeScene(profiles) {
+            compare(sceneComponent.status, Component.Ready, sceneComponent.errorString())
+            ui_View.maxProfile = profiles
+            ui_View.currentProfile = 0
+            ui_View.apConfig = []
+            var scene = createTemporaryObject(sceneComponent, holder)
+            verify(scene)
+            findChild(scene, "pageGlobalsetting")._AnimationSpeed = 10
+            scene.initUI()
+            scene.visible = true
+            findChild(scene, "main_R7").playOnPowerOn()
+            tryCompare(findChild(scene, "fkPage"), "visible", true, 5000)
+            // The (empty) page area's slide-in ends too.
+            tryCompare(findChild(scene, "fkPage"), "contentX", 0, 5000)
+            tryCompare(findChild(scene, "pfItem"), "x", 1000 - findChild(scene, "pfItem").width - 8, 5000)
+            ui_View.clear()
+            return scene
+        }
+
+        function clickRow(scene, name, button) {
+            var row = findChild(scene, name)
+            verify(row, name)
+            mouseClick(row, row.width / 2, row.height / 2, button === undefined ? Qt.LeftButton : button)
+        }
+
+        function test_pageSwitching() {
+            var scene = makeScene(3)
+            var area = findChild(scene, "fkPage")
+            var fn = findChild(scene, "fnItem")
+            var main = findChild(scene, "main_R7")
+            // No function is chosen at start: the page area is empty.
+            compare(fn.currentIndex, -1)
+            compare(area.curID, -1)
+            verify(!findChild(scene, "pageKeydefine").visible)
+
+            // The first page slides in without a slide-out.
+            findChild(scene, "pageGlobalsetting")._AnimationSpeed = 8000
+            clickRow(scene, "fnRow0")
+            compare(fn.currentIndex, 0)
+            compare(area.curID, 0)
+            verify(findChild(scene, "pageKeydefine").visible)
+            verify(area.contentX < 0)
+            compare(ui_View.calls, ["playMedia_Index(2)"])
+
+            // Another function during the slide-in shows at once.
+            clickRow(scene, "fnRow2")
+            compare(area.curID, 2)
+            compare(area.contentX, 0)
+            verify(findChild(scene, "pageColor").visible)
+            verify(!findChild(scene, "pageKeydefine").visible)
+
+            // Another function once shown: out, then the new one slides in.
+            findChild(scene, "pageGlobalsetting")._AnimationSpeed = 10
+            clickRow(scene, "fnRow3")
+            tryCompare(area, "curID", 3, 5000)
+            tryCompare(area, "contentX", 0, 5000)
+
+            // The chosen function again empties the page area.
+            clickRow(scene, "fnRow3")
+            compare(fn.currentIndex, -1)
+            tryCompare(area, "curID", -1, 5000)
+            compare(area.contentX, -2 * 759)
+            verify(!findChild(scene, "pageBackLighting").visible)
+            // Each click asked for the menu sound.
+            compare(ui_View.calls.filter(function(c) { return c === "playMedia_Index(2)" }).length, 4)
+        }
+
+        function test_profileSwitch() {
+            var scene = makeScene(3)
+            var pf = findChild(scene, "pfItem")
+            compare(findChild(scene, "pfList").count, 3)
+            compare(pf.currentIndex, 0)
+            // The current profile: nothing happens.
+            clickRow(scene, "pfRow0")
+            compare(ui_View.calls, [])
+            // Another one: the device first, then the pages in order.
+            clickRow(scene, "pfRow2")
+            compare(pf.currentIndex, 2)
+            compare(ui_View.calls, ["ui_21H_SetCurrentProfile(2)", "ui_82H_GetKeyboardMode()", "syncLed()",
+                                    "ui_88H_GetLEDType()"])
+        }
+
+        function test_contextMenu_data() {
+            return [
+                { tag: "LOAD current", row: 1, entry: 0,
+                  calls: ["loadProfile(1)", "ui_21H_SetCurrentProfile(1)", "ui_82H_GetKeyboardMode()", "syncLed()",
+                          "ui_88H_GetLEDType()"] },
+                { tag: "LOAD other", row: 0, entry: 0, calls: ["loadProfile(0)"] },
+                { tag: "SAVE current", row: 1, entry: 1, calls: ["saveProfile(1)"] },
+                { tag: "SAVE other", row: 2, entry: 1, calls: ["saveProfile(2)"] },
+                { tag: "RESET current", row: 1, entry: 2,
+                  calls: ["resetProfile(1)", "ui_21H_SetCurrentProfile(1)", "ui_82H_GetKeyboardMode()", "syncLed()",
+                          "ui_88H_GetLEDType()"] },
+                { tag: "RESET other", row: 2, entry: 2, calls: ["resetProfile(2)"] },
+                { tag: "CANCEL", row: 1, entry: 3, calls: [] }
+            ]
+        }
+
+        function test_contextMenu(data) {
+            var scene = makeScene(3)
+            clickRow(scene, "pfRow1")
+            ui_View.clear()
+            var menu = findChild(scene, "contextMenu")
+            verify(!menu.visible)
+            clickRow(scene, "pfRow" + data.row, Qt.RightButton)
+            verify(menu.visible)
+            compare(menu.profileIndex, data.row)
+            compare(ui_View.calls, [])
+            var row = findChild(scene, "pfRow" + data.row)
+            // Placed by the pointer (the click lands on whole pixels).
+            compare(menu.x, Math.round(row.width / 2) - 45)
+            compare(menu.y, data.row * 26 + Math.round(row.height / 2) + 85)
+            clickRow(scene, "contextEntry" + data.entry)
+            compare(ui_View.calls, data.calls)
+            compare(findChild(scene, "pfItem").currentIndex, 1)
+            // The entry closed the menu.
+            tryCompare(menu, "visible", false, 5000)
+        }
+
+        function test_noProfiles() {
+            var scene = makeScene(0)
+            compare(findChild(scene, "pfList").count, 0)
+            verify(!findChild(scene, "pfRow0"))
+        }
+    }
+}
