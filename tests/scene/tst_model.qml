@@ -95,20 +95,20 @@ Item {
             clickRow(scene, "pfRow2")
             compare(pf.currentIndex, 2)
             compare(ui_View.calls, ["ui_21H_SetCurrentProfile(2)", "ui_82H_GetKeyboardMode()", "syncLed()",
-                                    "ui_88H_GetLEDType()"])
+                                    "ui_88H_GetLEDType()", "ui_88H_GetLEDType()"])
         }
 
         function test_contextMenu_data() {
             return [
                 { tag: "LOAD current", row: 1, entry: 0,
                   calls: ["loadProfile(1)", "ui_21H_SetCurrentProfile(1)", "ui_82H_GetKeyboardMode()", "syncLed()",
-                          "ui_88H_GetLEDType()"] },
+                          "ui_88H_GetLEDType()", "ui_88H_GetLEDType()"] },
                 { tag: "LOAD other", row: 0, entry: 0, calls: ["loadProfile(0)"] },
                 { tag: "SAVE current", row: 1, entry: 1, calls: ["saveProfile(1)"] },
                 { tag: "SAVE other", row: 2, entry: 1, calls: ["saveProfile(2)"] },
                 { tag: "RESET current", row: 1, entry: 2,
                   calls: ["resetProfile(1)", "ui_21H_SetCurrentProfile(1)", "ui_82H_GetKeyboardMode()", "syncLed()",
-                          "ui_88H_GetLEDType()"] },
+                          "ui_88H_GetLEDType()", "ui_88H_GetLEDType()"] },
                 { tag: "RESET other", row: 2, entry: 2, calls: ["resetProfile(2)"] },
                 { tag: "CANCEL", row: 1, entry: 3, calls: [] }
             ]

@@ -108,9 +108,14 @@ public slots:
     QVariantList ui_88H_GetLEDType()
     {
         note(QStringLiteral("ui_88H_GetLEDType()"));
-        return {};
+        return {1, 4, 2, 0, 0, 0, 0};
     }
     QVariantList ui_B0H_GetColor() { return {}; }
+    QVariant loadDefaultProfile(QString key)
+    {
+        note(QStringLiteral("loadDefaultProfile(%1)").arg(key));
+        return QVariant();
+    }
     QStringList getMacroIniNames() { return {}; }
     QVariantList loadMacroIniConfig(QVariant) { return {}; }
     QStringList getGlobalStrings(QString code)
