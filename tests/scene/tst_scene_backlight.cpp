@@ -180,6 +180,23 @@ private slots:
         QVERIFY(swatch);
         QCOMPARE(swatch->childItems().at(1)->property("color").value<QColor>(), QColor(1, 2, 3));
     }
+
+    void modeNamesComeFromTheStrings()
+    {
+        // Without a language file too: the built-in names, not row numbers.
+        Workspace ws;
+        QVERIFY(ws.ok);
+        QDir(ws.path(QStringLiteral("i18n"))).removeRecursively();
+        Scene scene;
+        const QStringList strings = scene.root->property("globalSetting_stringList").toStringList();
+        QCOMPARE(strings.value(88), QStringLiteral("TWINKLING"));
+        QQuickItem *page = scene.item("pageBackLighting");
+        for (int i = 0; i < 4; ++i) {
+            QQuickItem *row = scene.item(page, QByteArray("modeRow" + QByteArray::number(i)).constData());
+            QVERIFY(row);
+            QCOMPARE(row->childItems().at(1)->property("text").toString(), strings.value(88 + i));
+        }
+    }
 };
 
 QTEST_MAIN(TstSceneBacklight)

@@ -122,6 +122,10 @@ Item {
         ListElement { name: "3" }
     }
 
+    // The mode names from the start (the built-in strings until a language
+    // file replaces them), never bare row numbers.
+    Component.onCompleted: translateStrings()
+
     Image {
         source: sourceFnCommonBackground
     }
