@@ -53,6 +53,7 @@ private slots:
     void cleanup();
     void recordThenEdit();
     void contextMenuRenameAndLoad();
+    void journeyThroughTheWindow();
 
 private:
     bool start();
@@ -395,6 +396,51 @@ void TstSceneMacroX11::contextMenuRenameAndLoad()
     QTRY_COMPARE(scene->view.loadMacroIni(QStringLiteral("Macro. 004")), (QStringList{"B" + down, "B" + up}));
     QCOMPARE(actions(), (QStringList{"B" + down, "B" + up}));
     QCOMPARE(scene->call(page, "getCurrentMacroName").toString(), QStringLiteral("Macro. 001"));
+}
+
+void TstSceneMacroX11::journeyThroughTheWindow()
+{
+    // MACRO: record the macro of slot 1 by typing into the other window.
+    const QString name = QStringLiteral("Macro. 002");
+    clickRow("macroFileList", 1);
+    QTRY_COMPARE(scene->call(page, "getCurrentMacroName").toString(), name);
+    xclickCentre(scene->item(page, "recordButton"));
+    QTRY_VERIFY(page->property("isRecordStart").toBool());
+    XSetInputFocus(injector, other, RevertToParent, CurrentTime);
+    type(KeyC, true);
+    type(KeyC, false);
+    QTRY_COMPARE_WITH_TIMEOUT(actions(), (QStringList{"C" + down, "C" + up}), kTimeout);
+    xclickCentre(scene->item(page, "stopButton"));
+    QTRY_VERIFY(!page->property("isRecordStart").toBool());
+
+    // BACKLIGHTING (the keyboard's backlight bytes are 0): mode 1, applied.
+    QObject *area = scene->item("fkPage");
+    xclickCentre(scene->item("fnRow3"));
+    QTRY_VERIFY(area->property("curID").toInt() == 3 && area->property("contentX").toReal() == 0);
+    QQuickItem *backlight = scene->item("pageBackLighting");
+    xclickCentre(scene->item(backlight, "modeRow1"));
+    QTRY_COMPARE(backlight->property("modeIndex").toInt(), 1);
+    xclickCentre(scene->item(backlight, "applyButton"));
+    QTRY_COMPARE(int(scene->device.firmware().led[5]), 0x01);
+
+    // Another profile and back: the page reads the profile again.
+    xclickCentre(scene->item("pfRow1"));
+    QTRY_COMPARE(int(scene->device.firmware().profile), 1);
+    backlight->setProperty("modeIndex", 3);
+    xclickCentre(scene->item("pfRow0"));
+    QTRY_COMPARE(int(scene->device.firmware().profile), 0);
+    QCOMPARE(backlight->property("modeIndex").toInt(), 1);
+
+    // What the keyboard and the files hold.
+    const VirtualR7::Firmware fw = scene->device.firmware();
+    QCOMPARE(fw.macros.mid(128, 8).toHex(' '), QByteArray("01 00 06 01 06 81 00 00"));
+    QCOMPARE((QList<int>{fw.led[5], fw.led[6]}), (QList<int>{0x01, 0x00}));
+    scene->view.profileSettings.at(0)->sync();
+    QCOMPARE(viewtest::toInts(viewtest::readBack(ws->path(QStringLiteral("setting/p1.bin")),
+                                                 QStringLiteral("color/ledType"))).mid(5),
+             (QList<int>{0x01, 0x00}));
+    QCOMPARE(viewtest::readBack(ws->path(QStringLiteral("macro/Macro. 002.bin")), QStringLiteral("macro/0")).toString(),
+             "C" + down);
 }
 
 QTEST_MAIN(TstSceneMacroX11)
