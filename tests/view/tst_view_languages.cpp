@@ -59,9 +59,12 @@ void TstViewLanguages::listing_data()
     QTest::newRow("other country, other files ignored")
         << QStringList{"lang_031225.ini", "lang_042082.ini", "readme.txt", "lang_031000.txt"}
         << QVariantMap{{"ENGLISH (UNITEDSTATES)", "031225"}, {"GERMAN (GERMANY)", "042082"}};
-    QTest::newRow("letters count as 0, short names give short codes")
-        << QStringList{"lang_en.ini", "LANG_025.ini"}
-        << QVariantMap{{"DEFAULT", "en.ini"}, {"CHINESE", "025.in"}};
+    QTest::newRow("letters count as 0") << QStringList{"lang_xx0000.ini"} << QVariantMap{{"DEFAULT", "xx0000"}};
+    // Listed only when the code leads back to the file: "lang_" + code + ".ini".
+    QTest::newRow("other case or other length: not listed")
+        << QStringList{"lang_en.ini", "LANG_025.ini", "LANG_025044.ini", "Lang_025208.ini", "lang_031000.INI",
+                       "lang_0310001.ini", "lang_042082.ini"}
+        << QVariantMap{{"GERMAN (GERMANY)", "042082"}};
     QTest::newRow("empty folder") << QStringList{} << QVariantMap{};
 }
 
@@ -128,6 +131,14 @@ void TstViewLanguages::loading_data()
                         2, languageCheckValue(3 + 4))
         << QStringList{"WenQuanYi Micro Hei", QString::fromUtf8("\xe4\xb8\xad\xf0\x9f\x98\x80"), "a, b"} << true
         << noMessages;
+    // Unquoted commas: Qt reads the value back as a list, whose byte-array
+    // form is empty, so it adds 0 to Q (= 4) though "PLAY, PAUSE" is shown.
+    const QByteArray listFile = "[font]\nfamily=F\ntotal=5\ncs=%1\n[strings]\n1=a\n2=b\n3=c\n4=d\n5=PLAY, PAUSE\n";
+    const QStringList listStrings{"F", "a", "b", "c", "d", "PLAY, PAUSE"};
+    QTest::newRow("unquoted commas count 0")
+        << QByteArray(listFile).replace("%1", "78191240") << listStrings << true << noMessages;
+    QTest::newRow("unquoted commas do not count their text")
+        << QByteArray(listFile).replace("%1", "89202260") << listStrings << false << noMessages;
     QTest::newRow("missing file") << QByteArray() << QStringList{""} << false << noMessages;
 }
 
