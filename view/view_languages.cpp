@@ -38,11 +38,12 @@ QVariantMap myQQuickView::chkLanguages()
 {
     QVariantMap languages;
     const QDir folder(kLanguageFolder);
-    // Only names that getGlobalStrings can open again from their code: the
-    // exact case of "lang_" and ".ini" (file names are case-sensitive here)
-    // and a six-character code; "LANG_025.ini" or "lang_en.ini" would be
-    // listed under a code that leads to no file.
-    const QStringList files = folder.entryList({QStringLiteral("lang_*.ini")}, QDir::Files | QDir::CaseSensitive,
+    // Only files that getGlobalStrings can open again from their code:
+    // readable, with the exact case of "lang_" and ".ini" (file names are
+    // case-sensitive here) and a six-character code; "LANG_025.ini" or
+    // "lang_en.ini" would be listed under a code that leads to no file.
+    const QStringList files = folder.entryList({QStringLiteral("lang_*.ini")},
+                                               QDir::Files | QDir::Readable | QDir::CaseSensitive,
                                                QDir::Name | QDir::IgnoreCase);
     for (const QString &file : files) {
         const QString code = file.mid(5, 6);

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace viewtest;
 
 namespace {
@@ -38,6 +40,7 @@ class TstViewLanguages : public QObject
 private slots:
     void listing_data();
     void listing();
+    void unreadableFileNotListed();
     void displayNames_data();
     void displayNames();
     void loading_data();
@@ -82,6 +85,18 @@ void TstViewLanguages::listing()
 
     QVERIFY(QDir(scratch.path(QStringLiteral("i18n"))).removeRecursively());
     QVERIFY(view.chkLanguages().isEmpty());
+}
+
+void TstViewLanguages::unreadableFileNotListed()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every file");
+    Scratch scratch(false);
+    QVERIFY(scratch.write(QStringLiteral("i18n/lang_031000.ini"), "[font]\n"));
+    QVERIFY(scratch.write(QStringLiteral("i18n/lang_042082.ini"), "[font]\n"));
+    QVERIFY(QFile::setPermissions(scratch.path(QStringLiteral("i18n/lang_042082.ini")), QFileDevice::WriteOwner));
+    myQQuickView view;
+    QCOMPARE(view.chkLanguages(), (QVariantMap{{"ENGLISH", "031000"}}));
 }
 
 void TstViewLanguages::displayNames_data()
