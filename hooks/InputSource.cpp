@@ -28,8 +28,9 @@ public:
     QString name() const override { return active ? active->name() : QString(); }
 
 private:
-    // Starts the first candidate other than `skip`; false when none starts
-    // and none could even be made (`*tried` tells which).
+    // Starts the first candidate other than `skip` that starts; false when
+    // none does. `*tried` becomes true when any candidate could be made (a
+    // made candidate that fails to start says why on the debug channel).
     bool startOne(size_t skip, bool *tried = nullptr)
     {
         for (size_t i = 0; i < candidates.size(); ++i) {
