@@ -25,12 +25,19 @@ QString textOf(const QVariant &value)
 
 // What a stored string adds to the check value: its length as a byte array,
 // one byte per UTF-16 unit of a text. A value read back as a list (unquoted
-// commas) has no byte-array form and counts 0, whatever text it shows.
+// commas) has no byte-array form and counts 0, whatever text it shows; a
+// stored byte array (@ByteArray(...)) counts its bytes.
 qint64 checkLength(const QVariant &value)
 {
-    if (value.userType() == QMetaType::QStringList || value.userType() == QMetaType::QVariantList)
+    switch (value.userType()) {
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList:
         return 0;
-    return value.toString().size();
+    case QMetaType::QByteArray:
+        return value.toByteArray().size();
+    default:
+        return value.toString().size();
+    }
 }
 } // namespace
 

@@ -154,6 +154,11 @@ void TstViewLanguages::loading_data()
         << QByteArray(listFile).replace("%1", "78191240") << listStrings << true << noMessages;
     QTest::newRow("unquoted commas do not count their text")
         << QByteArray(listFile).replace("%1", "89202260") << listStrings << false << noMessages;
+    // A stored byte array counts its bytes: 3 + 1.
+    QTest::newRow("byte array")
+        << QByteArray("[font]\nfamily=F\ntotal=2\ncs=" + languageCheckValue(4).toLatin1()
+                      + "\n[strings]\n1=@ByteArray(abc)\n2=z\n")
+        << QStringList{"F", "abc", "z"} << true << noMessages;
     QTest::newRow("missing file") << QByteArray() << QStringList{""} << false << noMessages;
 }
 
