@@ -21,6 +21,8 @@ add_custom_command(
   DEPENDS r7skins
   COMMENT "Drawing the application icon")
 add_custom_target(r7_icons ALL DEPENDS ${r7_icon_dir}/icons.stamp)
+# Building the program alone is enough for cmake --install and cpack.
+add_dependencies(r7config r7_icons)
 
 configure_file(${CMAKE_SOURCE_DIR}/packaging/io.github.r7config.metainfo.xml
                ${CMAKE_BINARY_DIR}/packaging/io.github.r7config.metainfo.xml @ONLY)
