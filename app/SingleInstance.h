@@ -40,8 +40,6 @@ signals:
     void activationRequested();
 
 private:
-    void readRequest();
-
     QString base;
     std::unique_ptr<QLockFile> lock;
     QLocalServer server;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace datafolder {
 
@@ -99,12 +100,8 @@ bool isWritableFolder(const QString &path)
 {
     if (!QFileInfo(path).isDir())
         return false;
-    QFile probe(path + QStringLiteral("/.r7config-write-probe"));
-    if (!probe.open(QIODevice::WriteOnly))
-        return false;
-    probe.close();
-    probe.remove();
-    return true;
+    QTemporaryFile probe(path + QStringLiteral("/.r7config-write-probe-XXXXXX"));
+    return probe.open(); // removed again when probe goes
 }
 
 Choice choose(const QString &exeDir, const QString &shippedRelative, const QString &xdgDataHome,

@@ -134,7 +134,8 @@ private slots:
         Choice beside = choose(bin, QStringLiteral("../share/r7config/modules"), QString(), QStringLiteral("/home/u"));
         QVERIFY(!beside.perUser);
         QCOMPARE(beside.workFolder, bin);
-        QVERIFY(!QFile::exists(bin + QStringLiteral("/modules/.r7config-write-probe")));
+        QCOMPARE(QDir(bin + QStringLiteral("/modules")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
 
         // No place for per-user data.
         QDir(bin + QStringLiteral("/modules")).removeRecursively();
