@@ -21,6 +21,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("r7config"));
     QCoreApplication::setApplicationVersion(QStringLiteral(R7_VERSION));
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.r7config"));
     processCommandLine();
 
     // Every ./modules/ path of the program resolves against the data folder.
