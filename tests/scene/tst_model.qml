@@ -141,4 +141,38 @@ Item {
             verify(!findChild(scene, "pfRow0"))
         }
     }
+
+    TestCase {
+        name: "KeyCodeString"
+        when: windowShown
+        property var lookupComponent: Qt.createComponent("../../resources/modules/qml/R7/KeyCodeString.qml")
+
+        function test_lookups() {
+            compare(lookupComponent.status, Component.Ready, lookupComponent.errorString())
+            var lookups = createTemporaryObject(lookupComponent, holder)
+            // Two keys, the second with the first's default code; a stray
+            // element at the end is no key.
+            lookups.initUI([2, 128, 0, 0, 1, "A", 20, 4, 30, 0, 1, "A2", 21, 4, 99],
+                           ["A", "B", "ENTER", "constructor", "B2"], [4, 5, 40, 7])
+            compare(lookups.matrixTokeycode(20), 4)
+            compare(lookups.matrixTokeycode(21), 4)
+            compare(lookups.keycodeTomatrix(4), 21)
+            compare(lookups.matrixTokeycode(22), undefined)
+            compare(lookups.keycodeTostr(5), "B")
+            compare(lookups.strTokeycode("ENTER"), 40)
+            compare(lookups.strTokeycode("constructor"), 7)
+            // The shorter list decides: "B2" has no code.
+            compare(lookups.strTokeycode("B2"), undefined)
+            compare(lookups.keycodeTostr(6), undefined)
+            compare(lookups.strTokeycode("toString"), undefined)
+            compare(lookups.mousecodeTostr(0xF0), "MS-L")
+            compare(lookups.mousecodeTostr(0xF4), "MS-B5")
+            compare(lookups.strTomousecode("MS-M"), 0xF2)
+            compare(lookups.mousecodeTostr(0xF5), undefined)
+            // An empty definition leaves the key maps empty.
+            lookups.initUI([], [], [])
+            compare(lookups.keycodeTomatrix(4), undefined)
+            compare(lookups.keycodeTostr(5), undefined)
+        }
+    }
 }
