@@ -135,6 +135,23 @@ Item {
             tryCompare(menu, "visible", false, 5000)
         }
 
+        // Without a hardware definition there is no picture: ALL SAVE sends
+        // nothing rather than an all-empty key matrix.
+        function test_allSaveWithoutDefinition_data() {
+            return [
+                { tag: "no definition", hwDef: [], calls: [] },
+                { tag: "one key", hwDef: [1, 128, 0, 0, 1, "A", 20, 4], calls: ["ui_0C0DH_SetKeyMatrix(256)"] }
+            ]
+        }
+
+        function test_allSaveWithoutDefinition(data) {
+            ui_View.hwDef = data.hwDef
+            var scene = makeScene(1)
+            ui_View.hwDef = []
+            findChild(scene, "downItem").btnTotalApplyClicked()
+            compare(ui_View.calls.filter(function(c) { return c.indexOf("ui_0C0DH") === 0 }), data.calls)
+        }
+
         function test_noProfiles() {
             var scene = makeScene(0)
             compare(findChild(scene, "pfList").count, 0)

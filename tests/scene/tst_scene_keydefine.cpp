@@ -419,13 +419,11 @@ private slots:
         QVERIFY(locked);
         QVERIFY(!locked->isEnabled());
         scene.hover(KeyScene::centre(locked));
-        QVERIFY(!locked->property("isHovered").toBool());
         QVERIFY(!findItem(locked, QStringLiteral("selectFrame"))->isVisible());
         scene.click(locked);
         QCOMPARE(scene.model->property("curKeyMatrix").toInt(), a->property("matrix").toInt());
         // A key that can be hovered shows its frame.
         scene.hover(KeyScene::centre(d));
-        QVERIFY(d->property("isHovered").toBool());
         QVERIFY(findItem(d, QStringLiteral("selectFrame"))->isVisible());
 
         // Without gaming mode the menus take no clicks, but a drop still

@@ -19,7 +19,6 @@ Item {
     readonly property int correctionY: modelR7.y + key.y + keyMouse.mouseY
     property alias dragOpacity: dragCopy.opacity
     readonly property bool isPressed: keyMouse.pressed
-    readonly property bool isHovered: keyMouse.containsMouse
 
     width: cap.width
     height: cap.height

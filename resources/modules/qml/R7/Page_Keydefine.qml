@@ -73,7 +73,8 @@ Item {
         var key = selectedKey()
         if (key)
             keyCodeToUI(key.keyCode)
-        isGameMode = Number(ui_View.ui_82H_GetKeyboardMode()) !== 0
+        var mode = Number(ui_View.ui_82H_GetKeyboardMode())
+        isGameMode = !isNaN(mode) && mode !== 0
     }
 
     function translateStrings() {
@@ -283,12 +284,23 @@ Item {
                         page.chooseMacro(_menu2_4.getCurIndex())
                     apply()
                 }
-                // The codes of all 128 positions, low byte first.
+                // The codes of all 128 positions, low byte first. Without a
+                // keyboard picture (no hardware definition) nothing is sent:
+                // the keyboard keeps its keys rather than losing them all;
+                // positions past the definition's keep the profile's codes.
                 function apply() {
                     var keys = modelR7.getKey
+                    if (keys.length === 0)
+                        return
                     var list = []
                     for (var i = 0; i < 128; ++i) {
-                        var code = i < keys.length ? Number(keys[i].keyCode) : 0
+                        var code = 0
+                        if (i < keys.length) {
+                            code = Number(keys[i].keyCode)
+                        } else {
+                            var pair = ui_View.getKeydefine(i)
+                            code = (Number(pair[0]) & 0xFF) | ((Number(pair[1]) << 8) & 0xFF00)
+                        }
                         list.push(code & 0xFF, (code >> 8) & 0xFF)
                     }
                     ui_View.ui_0C0DH_SetKeyMatrix(list)
