@@ -152,6 +152,21 @@ Item {
             compare(ui_View.calls.filter(function(c) { return c.indexOf("ui_0C0DH") === 0 }), data.calls)
         }
 
+        // Keys outside the matrix, or on a position taken already, are left
+        // out; every position still has an entry.
+        function test_pictureWithFaultyKeys() {
+            ui_View.hwDef = [4, 8, 0, 0, 1, "A", 2, 4, 30, 0, 1, "B", 8, 5, 60, 0, 1, "C", 2, 6,
+                             90, 0, 1, "D", 7, 7]
+            var scene = makeScene(1)
+            ui_View.hwDef = []
+            var model = findChild(scene, "modelR7")
+            compare(model.getKey.length, 8)
+            compare(model.getKey[2].name, "A")
+            compare(model.getKey[7].name, "D")
+            compare(model.getKey[0].matrix, -1)
+            compare(model.getKey[0].keyCode_Default, 0)
+        }
+
         function test_noProfiles() {
             var scene = makeScene(0)
             compare(findChild(scene, "pfList").count, 0)

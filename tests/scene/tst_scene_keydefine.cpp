@@ -382,6 +382,19 @@ private slots:
         QCOMPARE(codeAt(scene.device.firmware().keyMatrix, aMatrix), 0x4207);
         QCOMPARE(codeAt(scene.device.firmware().keyMatrix, b->property("matrix").toInt()),
                  b->property("keyCode_Default").toInt());
+
+        // A macro whose file went away after the list was filled: nothing
+        // changes and nothing is uploaded.
+        QQuickItem *macros = scene.item("macroList");
+        scene.click(macros);
+        QVERIFY(QTest::qWaitFor([&] { return macros->property("isSelect").toBool(); }, 5000));
+        QVERIFY(QFile::remove(scene.scratch.path(QStringLiteral("macro/beta.bin"))));
+        scene.device.kb.clearLog();
+        QQuickItem *lv = findItem(macros, QStringLiteral("innerList"))->property("lvItems").value<QQuickItem *>();
+        scene.click(rowOf(lv, 1));
+        QVERIFY(scene.settle());
+        QCOMPARE(b->property("keyCode").toInt(), b->property("keyCode_Default").toInt());
+        QVERIFY(scene.device.kb.log().isEmpty());
     }
 
     void dragsThatChangeNothing()
