@@ -102,6 +102,52 @@ bool EvdevReader::readAvailable(const EvdevDecoder::Emit &out)
     }
 }
 
+EvdevNodes::EvdevNodes(EvdevDecoder::Emit out)
+    : out(std::move(out))
+{
+}
+
+EvdevNodes::~EvdevNodes() = default;
+
+void EvdevNodes::add(int fd)
+{
+    if (fd >= 0 && !contains(fd))
+        readers[fd] = std::make_unique<EvdevReader>(fd);
+}
+
+bool EvdevNodes::read(int fd)
+{
+    auto it = readers.find(fd);
+    if (it == readers.end())
+        return false;
+    if (it->second->readAvailable([this, fd](const input_event &e) { forward(fd, e); }))
+        return true;
+    // Gone: readAvailable has released its keys already.
+    readers.erase(it);
+    return false;
+}
+
+void EvdevNodes::remove(int fd)
+{
+    auto it = readers.find(fd);
+    if (it == readers.end())
+        return;
+    std::unique_ptr<EvdevReader> reader = std::move(it->second);
+    readers.erase(it);
+    reader->releaseAll([this, fd](const input_event &e) { forward(fd, e); });
+}
+
+void EvdevNodes::forward(int from, const input_event &record)
+{
+    if (record.type == EV_KEY) {
+        for (const auto &[fd, reader] : readers) {
+            if (fd != from && reader->isHeld(record.code))
+                return; // another node holds it: its state decides
+        }
+    }
+    out(record);
+}
+
 void deliverEvdevRecord(const input_event &e, LinuxKeyMapper &mapper, const InputSink &sink)
 {
     if (e.type == EV_REL) {

@@ -4,6 +4,8 @@
 
 #include <bitset>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 class LinuxKeyMapper;
@@ -63,11 +65,45 @@ public:
     // Releases every held key.
     void releaseAll(const EvdevDecoder::Emit &out) { decoder.releaseAll(out); }
 
+    // Whether this node holds the key (or button) down.
+    bool isHeld(int code) const { return decoder.isHeld(code); }
+
 private:
     int handle = -1;
     EvdevDecoder decoder;
     unsigned char partial[sizeof(input_event)] = {};
     size_t partialSize = 0; // bytes of a record whose rest has not arrived yet
+};
+
+// Several nodes (two keyboards, a keyboard and a mouse) merged into one
+// stream of records in which a key is down while any node holds it: a key
+// record of one node is passed on only when no other node holds that key, so
+// a release (or an unplugged node's release) leaves alone a key another node
+// still holds, and its release comes from the node that lets it go last.
+class EvdevNodes
+{
+public:
+    explicit EvdevNodes(EvdevDecoder::Emit out);
+    ~EvdevNodes();
+    EvdevNodes(const EvdevNodes &) = delete;
+    EvdevNodes &operator=(const EvdevNodes &) = delete;
+
+    // Takes ownership of fd, which must be non-blocking; fd names the node.
+    void add(int fd);
+    bool contains(int fd) const { return readers.count(fd) != 0; }
+    size_t size() const { return readers.size(); }
+
+    // Reads what the node has. Returns false when the node is gone; it has
+    // then been removed (as by remove()).
+    bool read(int fd);
+    // Closes the node, releasing the keys it held that no other node holds.
+    void remove(int fd);
+
+private:
+    void forward(int from, const input_event &record);
+
+    EvdevDecoder::Emit out;
+    std::map<int, std::unique_ptr<EvdevReader>> readers;
 };
 
 // Hands one decoded record to the sink: keyboard keys as the scan codes of a

@@ -40,6 +40,7 @@ bool isEventNodeName(const QString &name)
 
 EvdevInputSource::EvdevInputSource(QString directory)
     : directory(std::move(directory))
+    , readers([this](const input_event &e) { deliver(e); })
 {
 }
 
@@ -47,7 +48,7 @@ EvdevInputSource::~EvdevInputSource()
 {
     // The notifiers go before the descriptors they watch are closed.
     qDeleteAll(owner.findChildren<QSocketNotifier *>(Qt::FindDirectChildrenOnly));
-    nodes.clear();
+    nodes.clear(); // the descriptors close with `readers`
     if (inotifyFd >= 0)
         ::close(inotifyFd);
 }
@@ -93,8 +94,9 @@ EvdevInputSource::OpenResult EvdevInputSource::openNode(const QString &path)
         ::close(fd);
         return OpenResult::NotInput;
     }
+    readers.add(fd);
     Node &node = nodes[path];
-    node.reader = std::make_unique<EvdevReader>(fd);
+    node.fd = fd;
     node.notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &owner);
     QObject::connect(node.notifier, &QSocketNotifier::activated, &owner, [this, path] { readNode(path); });
     return OpenResult::Opened;
@@ -109,7 +111,7 @@ void EvdevInputSource::closeNode(const QString &path)
     nodes.erase(it);
     node.notifier->setEnabled(false);
     node.notifier->deleteLater(); // may be the notifier whose signal is running
-    node.reader->releaseAll([this](const input_event &e) { deliver(e); });
+    readers.remove(node.fd);
 }
 
 void EvdevInputSource::readNode(const QString &path)
@@ -117,8 +119,8 @@ void EvdevInputSource::readNode(const QString &path)
     auto it = nodes.find(path);
     if (it == nodes.end())
         return;
-    if (!it->second.reader->readAvailable([this](const input_event &e) { deliver(e); }))
-        closeNode(path);
+    if (!readers.read(it->second.fd))
+        closeNode(path); // its keys are released already; this drops the notifier
 }
 
 void EvdevInputSource::readInotify()

@@ -15,7 +15,8 @@ class QSocketNotifier;
 // Watches every readable keyboard and mouse node under /dev/input (Wayland,
 // console): read-only and without grabbing, so every other program still gets
 // every event. Nodes that appear later (hot-plug, or access granted later) are
-// picked up through inotify; a removed node releases the keys it held.
+// picked up through inotify; a removed node releases the keys it held that no
+// other node still holds.
 // Reading the nodes needs membership of the `input` group. evdev knows no
 // pointer position: clicks are reported at (0, 0).
 class EvdevInputSource : public InputSource
@@ -30,7 +31,7 @@ public:
 private:
     struct Node
     {
-        std::unique_ptr<EvdevReader> reader;
+        int fd = -1; // read through `readers`, which owns it
         QSocketNotifier *notifier = nullptr; // child of owner
     };
     enum class OpenResult { Opened, NotInput, Denied, Failed };
@@ -45,6 +46,7 @@ private:
     InputSink sink;
     LinuxKeyMapper mapper;
     std::map<QString, Node> nodes;
+    EvdevNodes readers; // held keys per node, merged into one stream
     int inotifyFd = -1;
     QObject owner; // parent of the notifiers
 };

@@ -15,6 +15,8 @@ packages=(
   fonts-liberation2 fonts-wqy-microhei
   # tests and screenshots
   qml6-module-qttest xvfb xauth xdotool imagemagick xcompmgr
+  # the Debian package (cpack -G DEB) and its checks
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

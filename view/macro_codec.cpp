@@ -20,10 +20,10 @@ QString nameText(const QVariant &name)
 
 bool isSafeName(const QString &name)
 {
-    // A leading dot would make a hidden file that the listing never shows.
+    // A leading dot would make a hidden file that the listing never shows;
+    // it also covers "." and "..". Dots further in ("Combo..2") stay inside
+    // the folder: without a separator no name can reach another one.
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
-        return false;
-    if (name.contains(QLatin1String("..")))
         return false;
     for (const QChar c : name) {
         const ushort u = c.unicode();

@@ -20,8 +20,9 @@ QString macroFolder(); // "./modules/macro/"
 QString nameText(const QVariant &name);
 
 // True when `name` can be used as a file name inside the macro folder: not
-// empty, no leading dot (a hidden file the listing would not show), no folder
-// separator ('/' or '\\'), no "..", no NUL or other control character.
+// empty, no leading dot (a hidden file the listing would not show; this also
+// refuses "." and ".."), no folder separator ('/' or '\\'), no NUL or other
+// control character. Dots elsewhere are fine ("Combo..2").
 // Everything else is refused by every library slot.
 bool isSafeName(const QString &name);
 
@@ -45,6 +46,24 @@ QList<uchar> encode(const QStringList &items, const QMap<QString, quint8> &usbCo
 
 // Size of the keyboard's macro slot.
 constexpr int blockSize = 128;
+
+// The most items a macro file is read with. Every item that encodes to
+// anything takes at least one word (two bytes), and the block also holds the
+// start and end words, so no more than (blockSize - 4) / 2 = 62 such items
+// ever fit a slot. A recording may run past that while the user shortens it,
+// and items that encode to nothing (zero delays, unknown names) take no room,
+// so the bound leaves eight times that: 62 * 8 = 496, rounded up to 512. A
+// file claiming more is cut there (and can never be uploaded whole).
+constexpr int fittingItems = (blockSize - 4) / 2;
+constexpr int maxItems = 512;
+static_assert(maxItems >= 8 * fittingItems, "room for a recording that overshoots");
+
+// The number of items to read for a file's `config/total`: 0 for a count
+// of 0 or less, at most maxItems.
+constexpr int itemsToRead(qint64 total)
+{
+    return total <= 0 ? 0 : total > maxItems ? maxItems : int(total);
+}
 
 // Fills `block` (blockSize bytes) with `encoded`, the two bytes of every word
 // swapped (low byte first), zeros after it. Returns false and leaves the

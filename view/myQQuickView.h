@@ -121,6 +121,9 @@ public slots:
     QStringList getGlobalStrings(QString langCode);
 
 private:
+    // The items of a macro file (loadMacroIni); `whole` is set to false when
+    // the file claims more items than are read (see macrocodec::maxItems).
+    QStringList readMacroItems(const QVariant &name, bool *whole);
     void createMediaPlayers();
     void callRoot(const char *function);
 };

@@ -13,9 +13,12 @@ QList<uchar> myQQuickView::macroIncode(QStringList macros)
 
 void myQQuickView::ui_10H_SetMacroKey(QVariant macroId, QVariant name)
 {
-    const QList<uchar> encoded = macroIncode(loadMacroIni(name));
+    bool whole = true;
+    const QList<uchar> encoded = macroIncode(readMacroItems(name, &whole));
     uchar block[macrocodec::blockSize];
-    if (!macrocodec::toUploadBlock(encoded, block)) {
+    // A file cut at the item bound holds more than any slot takes: too long,
+    // even when the items read happen to fit.
+    if (!macrocodec::toUploadBlock(encoded, block) || !whole) {
         // Shown before any language file is loaded, too.
         const QString title = messageTexts.size() > 0 ? messageTexts.at(0) : QStringLiteral("Macro too long");
         const QString text = messageTexts.size() > 1

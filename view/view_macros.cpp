@@ -2,8 +2,8 @@
 // the macro. Nothing is kept in memory; every slot opens the file it needs.
 //
 // A name is used as a file name, so a name that could leave the macro folder
-// (separators, "..", control characters, empty) is refused by every slot with
-// its "no such macro" result.
+// or is no file name (separators, "." and "..", a leading dot, control
+// characters, empty) is refused by every slot with its "no such macro" result.
 #include "myQQuickView.h"
 
 #include "device/Hid_Thread.h"
@@ -104,12 +104,25 @@ void myQQuickView::renameMacroIniFile(QVariant oldName, QVariant newName)
 
 QStringList myQQuickView::loadMacroIni(QVariant name)
 {
+    return readMacroItems(name, nullptr);
+}
+
+QStringList myQQuickView::readMacroItems(const QVariant &name, bool *whole)
+{
+    if (whole)
+        *whole = true;
     const QString path = existingMacroFile(name);
     if (path.isEmpty())
         return {};
     QSettings file(path, QSettings::IniFormat);
-    const int total = file.value(QStringLiteral("config/total"), 0).toInt();
+    // A file brought in from elsewhere may claim any count: read no more
+    // items than a macro can use.
+    const qint64 claimed = file.value(QStringLiteral("config/total"), 0).toLongLong();
+    const int total = itemsToRead(claimed);
+    if (whole)
+        *whole = claimed <= total;
     QStringList items;
+    items.reserve(total);
     for (int i = 0; i < total; ++i)
         items << file.value(QStringLiteral("macro/%1").arg(i), QStringLiteral("0")).toString();
     return items;

@@ -36,25 +36,30 @@ struct Chain
     QString reports() { return recorder.take().join(QLatin1Char(' ')); }
 };
 
-// An evdev node stand-in: a pipe whose read end an EvdevReader owns.
-struct PipeNode
+// The writing end of an evdev node stand-in: a pipe whose read end `readFd`
+// an EvdevReader or EvdevNodes takes over.
+struct PipeWriter
 {
+    int readFd = -1;
     int writeFd = -1;
-    std::unique_ptr<EvdevReader> reader;
-    QList<input_event> decoded; // what the decoder handed on
 
-    PipeNode()
+    PipeWriter()
     {
         int fds[2];
         if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-            reader = std::make_unique<EvdevReader>(fds[0]);
+            readFd = fds[0];
             writeFd = fds[1];
         }
     }
-    ~PipeNode()
+    ~PipeWriter()
     {
         if (writeFd >= 0)
             ::close(writeFd);
+    }
+    void unplug() // end of the stream, as when the device goes away
+    {
+        ::close(writeFd);
+        writeFd = -1;
     }
     void write(const void *data, size_t size)
     {
@@ -70,6 +75,19 @@ struct PipeNode
     }
     void key(int code, int value) { record(EV_KEY, code, value); }
     void syn() { record(EV_SYN, SYN_REPORT, 0); }
+};
+
+// An evdev node stand-in whose records an EvdevReader decodes.
+struct PipeNode : PipeWriter
+{
+    std::unique_ptr<EvdevReader> reader;
+    QList<input_event> decoded; // what the decoder handed on
+
+    PipeNode()
+    {
+        if (readFd >= 0)
+            reader = std::make_unique<EvdevReader>(readFd);
+    }
     bool read(Chain &chain)
     {
         return reader->readAvailable([&](const input_event &e) {
@@ -93,6 +111,7 @@ private slots:
     void droppedEventsResync();
     void resyncAgainstDeviceState();
     void removedNodeReleasesKeys();
+    void keysHeldPerNode();
     void mouseButtonsAndWheel();
     void nothingToWatch();
     void unreadableNodes();
@@ -253,10 +272,54 @@ void TstHooksEvdev::removedNodeReleasesKeys()
     node.key(KEY_A, 1);
     node.syn();
     QVERIFY(node.read(chain));
-    ::close(node.writeFd); // like an unplugged keyboard: end of the stream
-    node.writeFd = -1;
+    node.unplug();
     QVERIFY(!node.read(chain));
     QCOMPARE(chain.reports(), QStringLiteral("e1+ 04+ 04- e1-"));
+}
+
+void TstHooksEvdev::keysHeldPerNode()
+{
+    // Two keyboards: a key is down while either holds it. Unplugging one
+    // releases only what the other does not hold.
+    Chain chain;
+    EvdevNodes nodes([&](const input_event &e) { deliverEvdevRecord(e, chain.mapper, chain.sink); });
+    PipeWriter one, two;
+    QVERIFY(one.readFd >= 0 && two.readFd >= 0);
+    nodes.add(one.readFd);
+    nodes.add(two.readFd);
+    QCOMPARE(nodes.size(), size_t(2));
+
+    one.key(KEY_LEFTSHIFT, 1);
+    one.key(KEY_A, 1);
+    one.key(KEY_B, 1);
+    one.syn();
+    two.key(KEY_A, 1);
+    two.syn();
+    two.key(KEY_A, 2);
+    two.key(KEY_B, 1);
+    two.syn();
+    QVERIFY(nodes.read(one.readFd));
+    QVERIFY(nodes.read(two.readFd));
+    QCOMPARE(chain.reports(), QStringLiteral("e1+ 04+ 05+"));
+
+    one.key(KEY_B, 0); // the other keyboard still holds B
+    one.syn();
+    QVERIFY(nodes.read(one.readFd));
+    QCOMPARE(chain.reports(), QString());
+
+    one.unplug();
+    QVERIFY(!nodes.read(one.readFd));
+    QVERIFY(!nodes.contains(one.readFd));
+    QCOMPARE(chain.reports(), QStringLiteral("e1-")); // A stays down: keyboard two holds it
+
+    two.key(KEY_A, 0);
+    two.syn();
+    QVERIFY(nodes.read(two.readFd));
+    QCOMPARE(chain.reports(), QStringLiteral("04-"));
+
+    nodes.remove(two.readFd); // a node taken away (its device node deleted)
+    QCOMPARE(chain.reports(), QStringLiteral("05-"));
+    QCOMPARE(nodes.size(), size_t(0));
 }
 
 void TstHooksEvdev::mouseButtonsAndWheel()

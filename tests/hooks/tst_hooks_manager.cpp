@@ -12,6 +12,7 @@ namespace {
 struct FakeSource : InputSource
 {
     bool startResult = true;
+    QString label = QStringLiteral("fake");
     InputSink sink;
     int *destroyed = nullptr;
 
@@ -25,7 +26,7 @@ struct FakeSource : InputSource
         sink = s;
         return startResult;
     }
-    QString name() const override { return QStringLiteral("fake"); }
+    QString name() const override { return label; }
 };
 
 // A manager whose capture is a FakeSource the test drives.
@@ -68,6 +69,7 @@ private slots:
     void mouseKeepsNoState();
     void installLifecycle();
     void failedInstall();
+    void lostCaptureFallsBack();
 };
 
 void TstHooksManager::autoRepeatReportedOnce()
@@ -254,6 +256,73 @@ void TstHooksManager::failedInstall()
     Hook_Manager none([] { return std::unique_ptr<InputSource>(); });
     QVERIFY(!none.setup(true));
     QVERIFY(!none.install());
+}
+
+void TstHooksManager::lostCaptureFallsBack()
+{
+    // Stand-ins for the X server and the evdev nodes, in the order of an X
+    // session. The X server can go away; the nodes may be unreadable.
+    FakeSource *x11 = nullptr, *evdev = nullptr;
+    bool serverUp = true, nodesReadable = true;
+    const auto make = [&] {
+        return firstThatStarts({
+            [&]() -> std::unique_ptr<InputSource> {
+                if (!serverUp)
+                    return nullptr; // the display no longer opens
+                auto s = std::make_unique<FakeSource>();
+                s->label = QStringLiteral("x11");
+                x11 = s.get();
+                return s;
+            },
+            [&]() -> std::unique_ptr<InputSource> {
+                auto s = std::make_unique<FakeSource>();
+                s->label = QStringLiteral("evdev");
+                s->startResult = nodesReadable;
+                evdev = s.get();
+                return s;
+            },
+        });
+    };
+
+    {
+        Hook_Manager manager(make);
+        Recorder recorder;
+        QVERIFY(manager.setup(true));
+        recorder.attach(manager);
+        QCOMPARE(manager.sourceName(), QStringLiteral("x11"));
+        x11->sink.key(true, 0x1E, 0); // A, held when the server goes
+
+        // The X source releases what it held and says it stopped; the nodes
+        // take over on a later turn, not from inside the stopping source.
+        serverUp = false;
+        x11->sink.key(false, 0x1E, 0);
+        QTest::ignoreMessage(QtDebugMsg, "Input capture on: evdev");
+        x11->sink.stopped();
+        QCOMPARE(manager.sourceName(), QStringLiteral("x11"));
+        QTRY_COMPARE(manager.sourceName(), QStringLiteral("evdev"));
+        QVERIFY(manager.isInstalled());
+        evdev->sink.key(true, 0x30, 0);
+        QCOMPARE(recorder.take(), QStringList({ "04+", "04-", "05+" }));
+
+        // The nodes stop too, and the server is still gone: capture off.
+        evdev->sink.key(false, 0x30, 0);
+        QTest::ignoreMessage(QtDebugMsg, "Input capture off: no other way to watch the keyboard and mouse");
+        evdev->sink.stopped();
+        QTRY_VERIFY(!manager.isInstalled());
+        QCOMPARE(manager.sourceName(), QString());
+        QCOMPARE(recorder.take(), QStringList({ "05-" }));
+    }
+
+    // The server goes and the nodes cannot be read: capture off (the nodes
+    // have said why), and a second "stopped" changes nothing.
+    serverUp = true;
+    nodesReadable = false;
+    Hook_Manager manager(make);
+    QVERIFY(manager.setup(true));
+    QCOMPARE(manager.sourceName(), QStringLiteral("x11"));
+    x11->sink.stopped();
+    x11->sink.stopped();
+    QTRY_VERIFY(!manager.isInstalled());
 }
 
 QTEST_GUILESS_MAIN(TstHooksManager)

@@ -4,10 +4,13 @@
 #include "Recorder.h"
 
 #include "hooks/Hook_Manager.h"
+#include "hooks/EvdevInputSource.h"
 #include "hooks/X11InputSource.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -152,9 +155,17 @@ void TstHooksX11::survivesTheServerGoingAway()
     QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), kTimeout); // it writes its display number once ready
     const QByteArray display = ':' + server.readLine().trimmed();
 
+    // The program's order in an X session: the X server, then the evdev
+    // nodes (here a folder without any, so nothing can take over).
+    QTemporaryDir noNodes;
+    QVERIFY(noNodes.isValid());
     Recorder lost;
-    Hook_Manager other([display] { return std::unique_ptr<InputSource>(X11InputSource::open(display)); });
+    Hook_Manager other([display, dir = noNodes.path()] {
+        return firstThatStarts({ [display] { return std::unique_ptr<InputSource>(X11InputSource::open(display)); },
+                                 [dir] { return std::unique_ptr<InputSource>(std::make_unique<EvdevInputSource>(dir)); } });
+    });
     QVERIFY(other.setup(true));
+    QCOMPARE(other.sourceName(), QStringLiteral("x11"));
     lost.attach(other);
 
     Display *inject = XOpenDisplay(display.constData());
@@ -163,10 +174,15 @@ void TstHooksX11::survivesTheServerGoingAway()
     XCloseDisplay(inject); // flushes; this test's own connection must not see the loss
     QTRY_COMPARE_WITH_TIMEOUT(lost.reports, QStringList({ "04+" }), kTimeout);
 
+    QTest::ignoreMessage(QtDebugMsg, "Input capture stopped: the connection to the X server was lost");
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Input capture off: no readable keyboard or mouse in ")));
     server.kill();
     QVERIFY(server.waitForFinished(kTimeout));
-    // Still running, the held key released, capture over without a fuss.
+    // Still running, the held key released, and capture reported off rather
+    // than left as a dead "x11".
     QTRY_COMPARE_WITH_TIMEOUT(lost.reports, QStringList({ "04+", "04-" }), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!other.isInstalled(), kTimeout);
+    QCOMPARE(other.sourceName(), QString());
     other.uninstall();
 }
 

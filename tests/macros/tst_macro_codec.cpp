@@ -43,6 +43,7 @@ private slots:
     void safeNames_data();
     void safeNames();
     void defaultNames();
+    void itemBound();
 };
 
 void TstMacroCodec::commandsFillTenCharacters()
@@ -134,7 +135,9 @@ void TstMacroCodec::safeNames_data()
     QTest::newRow("parent") << QStringLiteral("..") << false;
     QTest::newRow("parent path") << QStringLiteral("../setting/p1") << false;
     QTest::newRow("leading dot") << QStringLiteral(".hidden") << false;
-    QTest::newRow("dots inside") << QStringLiteral("a..b") << false;
+    QTest::newRow("dots inside") << QStringLiteral("Combo..2") << true;
+    QTest::newRow("dots at the end") << QStringLiteral("a..") << true;
+    QTest::newRow("current folder") << QStringLiteral(".") << false;
     QTest::newRow("slash") << QStringLiteral("a/b") << false;
     QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << false;
     QTest::newRow("backslash") << QStringLiteral("a\\b") << false;
@@ -152,6 +155,18 @@ void TstMacroCodec::safeNames()
     QCOMPARE(macroFilePath(name).isEmpty(), !safe);
     if (safe)
         QCOMPARE(macroFilePath(name), QStringLiteral("./modules/macro/") + name + QStringLiteral(".bin"));
+}
+
+void TstMacroCodec::itemBound()
+{
+    // The most items that can encode into one slot, and the bound on reading.
+    QCOMPARE(fittingItems, 62);
+    QCOMPARE(itemsToRead(-1), 0);
+    QCOMPARE(itemsToRead(0), 0);
+    QCOMPARE(itemsToRead(62), 62);
+    QCOMPARE(itemsToRead(maxItems), maxItems);
+    QCOMPARE(itemsToRead(2147483647), maxItems);
+    QCOMPARE(itemsToRead(Q_INT64_C(99999999999)), maxItems);
 }
 
 void TstMacroCodec::defaultNames()

@@ -4,6 +4,7 @@
 #include "device/Hid_Thread.h"
 #include "device/virtual/VirtualR7.h"
 #include "view/dialogs.h"
+#include "view/macro_codec.h"
 #include "view/myQQuickView.h"
 
 #include <QApplication>
@@ -116,6 +117,7 @@ private slots:
     void uploadSlotIsLowEightBits();
     void tooLongMacroWarnsAndSendsNothing_data();
     void tooLongMacroWarnsAndSendsNothing();
+    void hugeItemCountIsCut();
     void unsafeNamesNeverLeaveTheFolder_data();
     void unsafeNamesNeverLeaveTheFolder();
 
@@ -349,6 +351,15 @@ void TstMacros::renameAndDelete()
     QCOMPARE(view->deleteMacroIni("uno").toBool(), true);
     QVERIFY(!QFile::exists(m("uno")));
     QCOMPARE(view->deleteMacroIni("uno").toBool(), false);
+
+    // Dots inside a name are an ordinary file name.
+    view->renameMacroIniFile("two", "Combo..2");
+    QCOMPARE(readAll(m("Combo..2")), two);
+    QCOMPARE(view->loadMacroIni("Combo..2"), QStringList{"B" + kDown});
+    QCOMPARE(view->saveMacroIni("Combo..2", {"A" + kUp}).toBool(), true);
+    QCOMPARE(view->loadMacroIni("Combo..2"), QStringList{"A" + kUp});
+    QCOMPARE(view->getMacroIniNames(), QStringList{"Combo..2.bin"});
+    QCOMPARE(view->deleteMacroIni("Combo..2").toBool(), true);
 }
 
 // --------------------------------------------------------------- reconcile
@@ -541,6 +552,34 @@ void TstMacros::tooLongMacroWarnsAndSendsNothing()
     QCOMPARE(macroUploads(), QList<int>());
     QCOMPARE(slotBlock(0), before);
     QCOMPARE(view->loadMacroIni("fits"), tooLong);
+}
+
+void TstMacros::hugeItemCountIsCut()
+{
+    // A foreign file claiming 2^31 - 1 items reads as the first 512, the
+    // missing ones as "0"; such a file can never go to the keyboard whole.
+    const QByteArray items = "[macro]\n0=\"A    [Down]\"\n";
+    QVERIFY(writeFile(m("huge"), "[config]\nindex=2\ntotal=2147483647\n" + items));
+    const QStringList read = view->loadMacroIni("huge");
+    QCOMPARE(read.size(), macrocodec::maxItems);
+    QCOMPARE(read.first(), "A" + kDown);
+    QCOMPARE(read.last(), QStringLiteral("0"));
+    view->ui_10H_SetMacroKey(2, "huge");
+    QCOMPARE(dialogLog.warnings.size(), 1);
+    QCOMPARE(macroUploads(), QList<int>());
+
+    // At the bound the file is whole: its one key encodes and is sent.
+    dialogLog.warnings.clear();
+    QVERIFY(writeFile(m("huge"), "[config]\nindex=2\ntotal=512\n" + items));
+    QCOMPARE(view->loadMacroIni("huge").size(), 512);
+    view->ui_10H_SetMacroKey(2, "huge");
+    QCOMPARE(dialogLog.warnings, QStringList());
+    QCOMPARE(macroUploads(), QList<int>{2});
+    QCOMPARE(slotBlock(2).left(6).toHex(' '), QByteArray("01 00 04 01 00 00"));
+
+    // Past the limit of an int: cut as well, not read as 0.
+    QVERIFY(writeFile(m("huge"), "[config]\ntotal=99999999999\n" + items));
+    QCOMPARE(view->loadMacroIni("huge").size(), macrocodec::maxItems);
 }
 
 // -------------------------------------------------------- names as paths

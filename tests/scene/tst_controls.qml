@@ -215,6 +215,57 @@ Item {
             compare(findChild(button, "headerText").text, "【 OPTIONS 】")
         }
 
+        // The header follows the current row's text when that row is renamed
+        // or replaced, and when the model is refilled under it.
+        function test_fileListButtonHeaderFollowsTheCurrentRow() {
+            var model = createTemporaryQmlObject("import QtQuick; ListModel { ListElement { textX: 'a' } ListElement { textX: 'b' } }", root)
+            var button = createTemporaryObject(fileListButtonComponent, root, { mdItems: model })
+            var header = findChild(button, "headerText")
+            button.setCurIndex(1)
+            compare(header.text, "b")
+            model.setProperty(1, "textX", "renamed")
+            compare(header.text, "renamed")
+            model.set(1, { textX: "replaced" })
+            compare(header.text, "replaced")
+            model.get(1).textX = "assigned"
+            compare(header.text, "assigned")
+            model.clear()
+            model.append({ textX: "x" })
+            model.append({ textX: "y" })
+            button.setCurIndex(1)
+            compare(header.text, "y")
+        }
+
+        // Rows added or removed while a list is open stay in view: the drop
+        // area follows the live row count.
+        function test_openListsFollowARowCountChange() {
+            root.animation_speed = 10
+            var model = createTemporaryQmlObject("import QtQuick; ListModel { ListElement { textX: 'a' } ListElement { textX: 'b' } }", root)
+            var list = createTemporaryObject(dropdownComponent, root, { mdItems: model })
+            list.showList()
+            tryCompare(list, "isSelect", true, 5000)
+            var area = findChild(list, "dropArea")
+            compare(area.contentY, 0)
+            model.append({ textX: "c" })
+            model.append({ textX: "d" })
+            compare(area.contentY, 0)
+            model.remove(0, 3)
+            compare(area.contentY, 0)
+            list.closeList()
+            tryCompare(list, "isSelect", false, 5000)
+            compare(area.contentY, area.height) // rows rolled up under the header
+            model.append({ textX: "e" })
+            compare(area.contentY, area.height)
+
+            var button = createTemporaryObject(fileListButtonComponent, root, { mdItems: model })
+            button.showList()
+            tryCompare(button, "isSelect", true, 5000)
+            var fileArea = findChild(button, "dropArea")
+            var openY = fileArea.contentY
+            model.append({ textX: "f" })
+            compare(fileArea.contentY, openY)
+        }
+
         function test_keyInputNames_data() {
             return [
                 { tag: "known", code: 4, shown: "A", stored: 4 },

@@ -99,6 +99,10 @@ public slots:
     void saveProfile(int profile) { note(QStringLiteral("saveProfile(%1)").arg(profile)); }
     void resetProfile(int profile) { note(QStringLiteral("resetProfile(%1)").arg(profile)); }
     QVariantList getKeydefine(QVariant) { return {0, 0}; }
+    void ui_0C0DH_SetKeyMatrix(QVariantList src)
+    {
+        note(QStringLiteral("ui_0C0DH_SetKeyMatrix(%1)").arg(src.size()));
+    }
     QVariant ui_82H_GetKeyboardMode()
     {
         note(QStringLiteral("ui_82H_GetKeyboardMode()"));

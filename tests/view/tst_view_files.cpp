@@ -60,6 +60,7 @@ private slots:
     void resetApconfigWithoutFactoryCopyKeepsConfiguration();
     void skinChooserNeedsTwoFolders();
     void hwDefShapeAndShortEntries();
+    void hugeCountsAreBounded();
     void shippedDataLoads();
     void exportImportResetRoundTrip();
     void replacedProfileIsReadAfresh();
@@ -192,6 +193,28 @@ void TstViewFiles::hwDefShapeAndShortEntries()
     QCOMPARE(toInts(view.loadHWDef()), (QList<int>{0, 0}));
     QVERIFY(view.loadUsbStr().isEmpty());
     QVERIFY(view.loadUsbCode().isEmpty());
+}
+
+void TstViewFiles::hugeCountsAreBounded()
+{
+    // Counts from damaged or foreign files: the readers stop at their bounds
+    // (1024 configuration values, 512 keys) instead of building lists of
+    // billions of entries.
+    Scratch scratch(false);
+    QVERIFY(scratch.write(QStringLiteral("setting/apConfig.bin"), "[common]\ntotal=2147483647\n0=first\n"));
+    QVERIFY(scratch.write(QStringLiteral("setting/HWDef.bin"),
+                          "[0]\ntotal_HW=2147483647\ntotal_FW=-5\n1=10, 20, 1, ESC, 0, 41\n"));
+    myQQuickView view;
+    const QVariantList config = view.loadApConfig();
+    QCOMPARE(config.size(), 1024);
+    QCOMPARE(config.first().toString(), QStringLiteral("first"));
+    QCOMPARE(config.last().toInt(), 0);
+
+    const QVariantList hw = view.loadHWDef();
+    QCOMPARE(hw.size(), 2 + 6 * 512);
+    QCOMPARE(hw.at(0).toInt(), 512); // the count matches the keys listed
+    QCOMPARE(hw.at(1).toInt(), 0);   // a negative count is none
+    QCOMPARE(hw.at(5).toString(), QStringLiteral("ESC"));
 }
 
 void TstViewFiles::shippedDataLoads()

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace viewtest;
 
 namespace {
@@ -38,6 +40,7 @@ class TstViewLanguages : public QObject
 private slots:
     void listing_data();
     void listing();
+    void unreadableFileNotListed();
     void displayNames_data();
     void displayNames();
     void loading_data();
@@ -59,9 +62,12 @@ void TstViewLanguages::listing_data()
     QTest::newRow("other country, other files ignored")
         << QStringList{"lang_031225.ini", "lang_042082.ini", "readme.txt", "lang_031000.txt"}
         << QVariantMap{{"ENGLISH (UNITEDSTATES)", "031225"}, {"GERMAN (GERMANY)", "042082"}};
-    QTest::newRow("letters count as 0, short names give short codes")
-        << QStringList{"lang_en.ini", "LANG_025.ini"}
-        << QVariantMap{{"DEFAULT", "en.ini"}, {"CHINESE", "025.in"}};
+    QTest::newRow("letters count as 0") << QStringList{"lang_xx0000.ini"} << QVariantMap{{"DEFAULT", "xx0000"}};
+    // Listed only when the code leads back to the file: "lang_" + code + ".ini".
+    QTest::newRow("other case or other length: not listed")
+        << QStringList{"lang_en.ini", "LANG_025.ini", "LANG_025044.ini", "Lang_025208.ini", "lang_031000.INI",
+                       "lang_0310001.ini", "lang_042082.ini"}
+        << QVariantMap{{"GERMAN (GERMANY)", "042082"}};
     QTest::newRow("empty folder") << QStringList{} << QVariantMap{};
 }
 
@@ -79,6 +85,18 @@ void TstViewLanguages::listing()
 
     QVERIFY(QDir(scratch.path(QStringLiteral("i18n"))).removeRecursively());
     QVERIFY(view.chkLanguages().isEmpty());
+}
+
+void TstViewLanguages::unreadableFileNotListed()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every file");
+    Scratch scratch(false);
+    QVERIFY(scratch.write(QStringLiteral("i18n/lang_031000.ini"), "[font]\n"));
+    QVERIFY(scratch.write(QStringLiteral("i18n/lang_042082.ini"), "[font]\n"));
+    QVERIFY(QFile::setPermissions(scratch.path(QStringLiteral("i18n/lang_042082.ini")), QFileDevice::WriteOwner));
+    myQQuickView view;
+    QCOMPARE(view.chkLanguages(), (QVariantMap{{"ENGLISH", "031000"}}));
 }
 
 void TstViewLanguages::displayNames_data()
@@ -128,6 +146,19 @@ void TstViewLanguages::loading_data()
                         2, languageCheckValue(3 + 4))
         << QStringList{"WenQuanYi Micro Hei", QString::fromUtf8("\xe4\xb8\xad\xf0\x9f\x98\x80"), "a, b"} << true
         << noMessages;
+    // Unquoted commas: Qt reads the value back as a list, whose byte-array
+    // form is empty, so it adds 0 to Q (= 4) though "PLAY, PAUSE" is shown.
+    const QByteArray listFile = "[font]\nfamily=F\ntotal=5\ncs=%1\n[strings]\n1=a\n2=b\n3=c\n4=d\n5=PLAY, PAUSE\n";
+    const QStringList listStrings{"F", "a", "b", "c", "d", "PLAY, PAUSE"};
+    QTest::newRow("unquoted commas count 0")
+        << QByteArray(listFile).replace("%1", "78191240") << listStrings << true << noMessages;
+    QTest::newRow("unquoted commas do not count their text")
+        << QByteArray(listFile).replace("%1", "89202260") << listStrings << false << noMessages;
+    // A stored byte array counts its bytes: 3 + 1.
+    QTest::newRow("byte array")
+        << QByteArray("[font]\nfamily=F\ntotal=2\ncs=" + languageCheckValue(4).toLatin1()
+                      + "\n[strings]\n1=@ByteArray(abc)\n2=z\n")
+        << QStringList{"F", "abc", "z"} << true << noMessages;
     QTest::newRow("missing file") << QByteArray() << QStringList{""} << false << noMessages;
 }
 

@@ -140,7 +140,9 @@ int main(int argc, char **argv)
             QStringList strs;
             for (int i = 1; i <= n; ++i) {
                 const QString s = l.value(QStringLiteral("strings/%1").arg(i)).toString();
-                q += s.size(); // UTF-16 code units
+                // UTF-16 code units; a value read back as a list (unquoted
+                // commas) gives empty text here and counts 0, as in the program.
+                q += s.size();
                 strs << s;
             }
             QJsonObject one;

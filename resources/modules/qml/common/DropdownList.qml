@@ -9,6 +9,9 @@ Rectangle {
     property ListModel mdItems: ListModel {}
     property bool isSelect: false
     property alias defaultIndex: listView.currentIndex
+    // 0 rolled up, 1 rolled down; the drop area's position follows it, so a
+    // row count that changes at any moment keeps the rows where they belong.
+    property real openness: 0
     signal listElementClicked(int index)
     signal listOpened
     signal listClosed
@@ -87,8 +90,10 @@ Rectangle {
         interactive: false
         clip: true
         contentWidth: width
-        contentHeight: height
-        contentY: height
+        // Room for the rolled-up position: a content position outside the
+        // content would be put back by the Flickable, dropping the binding.
+        contentHeight: 2 * height
+        contentY: (1 - dropdown.openness) * height
         visible: dropdown.isSelect || pa_Y.running || paBack_Y.running
 
         Rectangle {
@@ -137,10 +142,10 @@ Rectangle {
 
     NumberAnimation {
         id: pa_Y
-        target: dropArea
-        property: "contentY"
-        from: dropArea.height
-        to: 0
+        target: dropdown
+        property: "openness"
+        from: 0
+        to: 1
         easing.type: Easing.OutQuad
         duration: animation_speed * (0.1 + 0.05 * listView.count)
         onStarted: dropdown.listOpened()
@@ -149,10 +154,10 @@ Rectangle {
 
     NumberAnimation {
         id: paBack_Y
-        target: dropArea
-        property: "contentY"
-        from: 0
-        to: dropArea.height
+        target: dropdown
+        property: "openness"
+        from: 1
+        to: 0
         easing.type: Easing.OutQuad
         duration: animation_speed * (0.1 + 0.05 * listView.count)
         onRunningChanged: if (!running) dropdown.isSelect = false

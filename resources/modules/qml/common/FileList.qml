@@ -48,6 +48,7 @@ Rectangle {
                 width: listView.width
                 height: 20
                 property bool isEditing: false
+                property string rowText: textX
                 property bool highlighted: row.ListView.isCurrentItem || rowMouse.containsMouse
 
                 function finishEdit() {

@@ -7,6 +7,8 @@ Rectangle {
     id: fileButton
     property ListModel mdItems: ListModel {}
     property bool isSelect: false
+    // 0 rolled up, 1 rolled down (see DropdownList).
+    property real openness: 0
     signal listElementClicked(int index)
     signal requestToUpdateList
     signal listOpened
@@ -44,10 +46,11 @@ Rectangle {
             anchors.left: parent.left
             anchors.leftMargin: 10
             anchors.verticalCenter: parent.verticalCenter
+            // The current row's own text, which follows every change of it.
             text: {
                 var lv = innerList.lvItems
-                if (lv.currentIndex >= 0 && lv.currentIndex < lv.count && fileButton.mdItems)
-                    return fileButton.mdItems.get(lv.currentIndex).textX
+                if (lv.currentIndex >= 0 && lv.currentIndex < lv.count && lv.currentItem)
+                    return lv.currentItem.rowText
                 return "【 " + globalSetting_stringList[1] + " 】"
             }
             font.family: globalSetting_fontFamily
@@ -91,14 +94,17 @@ Rectangle {
         interactive: false
         clip: true
         contentWidth: width
-        contentHeight: height
-        contentY: 0
+        // The list lies in the lower half and rolls down into view; the
+        // content position stays inside the content, so the Flickable never
+        // puts it back (which would drop the binding).
+        contentHeight: 2 * height
+        contentY: (1 - fileButton.openness) * height
         visible: fileButton.isSelect || pa_Y.running || paBack_Y.running
 
         FileList {
             id: innerList
             objectName: "innerList"
-            y: -height
+            y: 0
             width: frame.width
             height: frame.height + 1
             mdItems: fileButton.mdItems
@@ -116,10 +122,10 @@ Rectangle {
 
     NumberAnimation {
         id: pa_Y
-        target: dropArea
-        property: "contentY"
+        target: fileButton
+        property: "openness"
         from: 0
-        to: -dropArea.height
+        to: 1
         easing.type: Easing.OutQuad
         duration: animation_speed * 0.5
         onStarted: fileButton.listOpened()
@@ -128,9 +134,9 @@ Rectangle {
 
     NumberAnimation {
         id: paBack_Y
-        target: dropArea
-        property: "contentY"
-        from: -dropArea.height
+        target: fileButton
+        property: "openness"
+        from: 1
         to: 0
         easing.type: Easing.OutQuad
         duration: animation_speed * 0.5
