@@ -475,7 +475,10 @@ private slots:
         scene.device.kb.clearLog();
         scene.click(scene.sceneItem("totalApply"));
         QVERIFY(scene.settle());
-        QCOMPARE(requests(scene.device.kb.log()), (QList<int>{0x0C, 0x0D}));
+        // The other pages apply too (the backlight's 08H): the key matrix's two.
+        QList<int> sent = requests(scene.device.kb.log());
+        sent.removeIf([](int code) { return code != 0x0C && code != 0x0D; });
+        QCOMPARE(sent, (QList<int>{0x0C, 0x0D}));
         const QByteArray saved = scene.device.firmware().keyMatrix;
         QCOMPARE(codeAt(saved, 111), 44);
         QCOMPARE(codeAt(saved, a->property("matrix").toInt()), 0);
