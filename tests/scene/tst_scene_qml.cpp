@@ -115,6 +115,12 @@ public slots:
         return {1, 4, 2, 0, 0, 0, 0};
     }
     QVariantList ui_B0H_GetColor() { return {}; }
+    void ui_08H_SetLEDType(uchar type, uchar brightness, uchar speed, uchar direction, uchar color, uchar bl0,
+                           uchar bl1)
+    {
+        note(QStringLiteral("ui_08H_SetLEDType(%1,%2,%3,%4,%5,%6,%7)")
+                 .arg(type).arg(brightness).arg(speed).arg(direction).arg(color).arg(bl0).arg(bl1));
+    }
     QVariant loadDefaultProfile(QString key)
     {
         note(QStringLiteral("loadDefaultProfile(%1)").arg(key));
