@@ -181,6 +181,25 @@ private slots:
         QCOMPARE(swatch->childItems().at(1)->property("color").value<QColor>(), QColor(1, 2, 3));
     }
 
+    void profileWithoutLedTypeUsesTheDefaults()
+    {
+        // A profile that lost its LED type: the controls and the five bytes
+        // come from the default profile (6, 63, 4, 0, 7, 224, 60), never
+        // from missing values.
+        Workspace ws;
+        QVERIFY(ws.ok);
+        Scene scene;
+        QSettings *profile = scene.view.profileSettings.at(0);
+        profile->remove(QStringLiteral("color/ledType"));
+        QQuickItem *page = scene.item("pageBackLighting");
+        page->setProperty("modeIndex", 2);
+        QMetaObject::invokeMethod(page, "initUI");
+        QCOMPARE(page->property("modeIndex").toInt(), 0);
+        QCOMPARE(page->property("colorIndex").toInt(), 7);
+        QMetaObject::invokeMethod(page, "pageApply");
+        QCOMPARE(ledOf(scene.device.firmware()), (QList<int>{6, 63, 4, 0, 7, 224, 60}));
+    }
+
     void modeNamesComeFromTheStrings()
     {
         // Without a language file too: the built-in names, not row numbers.
