@@ -288,6 +288,17 @@ void TstSceneMacroX11::recordThenEdit()
     QTest::keyClick(&scene->view, Qt::Key_Return);
     QVERIFY(!delay->hasActiveFocus());
     QCOMPARE(delay->property("text").toString(), QStringLiteral("10"));
+    // The largest is taken as typed; a sixth digit is refused while typing.
+    QMetaObject::invokeMethod(delay, "forceActiveFocus");
+    QMetaObject::invokeMethod(delay, "selectAll");
+    QTest::keyClicks(&scene->view, QStringLiteral("655359"));
+    QTest::keyClick(&scene->view, Qt::Key_Return);
+    QCOMPARE(scene->item(page, "delayBox")->property("value").toInt(), 65535);
+    QMetaObject::invokeMethod(delay, "forceActiveFocus");
+    QMetaObject::invokeMethod(delay, "selectAll");
+    QTest::keyClicks(&scene->view, QStringLiteral("5"));
+    QTest::keyClick(&scene->view, Qt::Key_Return);
+    QCOMPARE(scene->item(page, "delayBox")->property("value").toInt(), 10);
     xclickCentre(scene->item(page, "addDelay"));
     expected.insert(4, QStringLiteral("10   [Delay]"));
     QTRY_COMPARE(actions(), expected);
