@@ -411,6 +411,55 @@ void TstSceneMacroX11::contextMenuRenameAndLoad()
 
 void TstSceneMacroX11::journeyThroughTheWindow()
 {
+    QObject *area = scene->item("fkPage");
+    auto settle = [this] {
+        const bool enabled = QTest::qWaitFor([this] { return scene->view.isEnabled(); }, 10000);
+        scene->device.hid->waitForExchange();
+        return enabled;
+    };
+    auto open = [&](int index) {
+        xclickCentre(scene->item(QByteArray("fnRow" + QByteArray::number(index)).constData()));
+        return QTest::qWaitFor([&] {
+            return area->property("curID").toInt() == index && area->property("contentX").toReal() == 0;
+        }, 10000);
+    };
+    // Rows of a drop-down or of a file list button, opened first.
+    auto choose = [&](QQuickItem *list, QQuickItem *listView, int row) {
+        xclickCentre(list);
+        QVERIFY(QTest::qWaitFor([&] { return list->property("isSelect").toBool(); }, 5000));
+        QQuickItem *r = nullptr;
+        QMetaObject::invokeMethod(listView, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, r), Q_ARG(int, row));
+        QVERIFY(r);
+        xclickCentre(r);
+        QVERIFY(QTest::qWaitFor([&] { return !list->property("isSelect").toBool(); }, 5000));
+    };
+
+    // KEY: key A runs the macro of slot 1 ("Macro. 002", the second file).
+    QVERIFY(open(0));
+    QQuickItem *keyPage = scene->item("pageKeydefine");
+    if (!keyPage->property("isGameMode").toBool())
+        xclickCentre(scene->item(keyPage, "gamingMode"));
+    QVERIFY(settle());
+    QQuickItem *keyA = nullptr;
+    for (QQuickItem *k : scene->item(keyPage, "modelR7")->childItems())
+        if (k->property("name").toString() == QLatin1String("A") && k->property("matrix").toInt() >= 0)
+            keyA = k;
+    QVERIFY(keyA);
+    xclickCentre(keyA);
+    QQuickItem *category = scene->item(keyPage, "categoryList");
+    choose(category, scene->item(category, "listView"), 2);
+    QQuickItem *macroList = scene->item(keyPage, "macroList");
+    choose(macroList, scene->item(macroList, "innerList")->property("lvItems").value<QQuickItem *>(), 1);
+    QVERIFY(settle());
+    xclickCentre(scene->item(keyPage, "applyButton"));
+    QVERIFY(settle());
+    const int aMatrix = keyA->property("matrix").toInt();
+    const QByteArray matrix = scene->device.firmware().keyMatrix;
+    const int aCode = quint8(matrix.at(2 * aMatrix)) | quint8(matrix.at(2 * aMatrix + 1)) << 8;
+    QCOMPARE(aCode >> 12, 4);
+    QCOMPARE(aCode & 0xFF, 1);
+
+    QVERIFY(open(1));
     // MACRO: record the macro of slot 1 by typing into the other window.
     const QString name = QStringLiteral("Macro. 002");
     clickRow("macroFileList", 1);
@@ -425,9 +474,7 @@ void TstSceneMacroX11::journeyThroughTheWindow()
     QTRY_VERIFY(!page->property("isRecordStart").toBool());
 
     // BACKLIGHTING (the keyboard's backlight bytes are 0): mode 1, applied.
-    QObject *area = scene->item("fkPage");
-    xclickCentre(scene->item("fnRow3"));
-    QTRY_VERIFY(area->property("curID").toInt() == 3 && area->property("contentX").toReal() == 0);
+    QVERIFY(open(3));
     QQuickItem *backlight = scene->item("pageBackLighting");
     xclickCentre(scene->item(backlight, "modeRow1"));
     QTRY_COMPARE(backlight->property("modeIndex").toInt(), 1);
@@ -444,9 +491,13 @@ void TstSceneMacroX11::journeyThroughTheWindow()
 
     // What the keyboard and the files hold.
     const VirtualR7::Firmware fw = scene->device.firmware();
-    QCOMPARE(fw.macros.mid(128, 8).toHex(' '), QByteArray("01 00 06 01 06 81 00 00"));
-    QCOMPARE((QList<int>{fw.led[5], fw.led[6]}), (QList<int>{0x01, 0x00}));
     scene->view.profileSettings.at(0)->sync();
+    QCOMPARE(fw.macros.mid(128, 8).toHex(' '), QByteArray("01 00 06 01 06 81 00 00"));
+    QCOMPARE(quint8(fw.keyMatrix.at(2 * aMatrix)) | quint8(fw.keyMatrix.at(2 * aMatrix + 1)) << 8, aCode);
+    const QList<int> storedA = viewtest::toInts(viewtest::readBack(ws->path(QStringLiteral("setting/p1.bin")),
+                                                                   QStringLiteral("keydefine0/%1").arg(aMatrix)));
+    QCOMPARE(storedA, (QList<int>{aCode & 0xFF, aCode >> 8}));
+    QCOMPARE((QList<int>{fw.led[5], fw.led[6]}), (QList<int>{0x01, 0x00}));
     QCOMPARE(viewtest::toInts(viewtest::readBack(ws->path(QStringLiteral("setting/p1.bin")),
                                                  QStringLiteral("color/ledType"))).mid(5),
              (QList<int>{0x01, 0x00}));
