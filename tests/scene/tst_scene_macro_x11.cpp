@@ -53,6 +53,7 @@ private slots:
     void cleanup();
     void recordThenEdit();
     void contextMenuRenameAndLoad();
+    void editWhileRecording();
     void journeyThroughTheWindow();
 
 private:
@@ -407,6 +408,31 @@ void TstSceneMacroX11::contextMenuRenameAndLoad()
     QTRY_COMPARE(scene->view.loadMacroIni(QStringLiteral("Macro. 004")), (QStringList{"B" + down, "B" + up}));
     QCOMPARE(actions(), (QStringList{"B" + down, "B" + up}));
     QCOMPARE(scene->call(page, "getCurrentMacroName").toString(), QStringLiteral("Macro. 001"));
+}
+
+void TstSceneMacroX11::editWhileRecording()
+{
+    // The add buttons stay usable and save what was recorded so far.
+    const QString name = QStringLiteral("Macro. 001");
+    clickRow("macroFileList", 0);
+    QTRY_COMPARE(scene->call(page, "getCurrentMacroName").toString(), name);
+    xclickCentre(scene->item(page, "recordButton"));
+    QTRY_VERIFY(page->property("isRecordStart").toBool());
+    XSetInputFocus(injector, other, RevertToParent, CurrentTime);
+    type(KeyA, true);
+    type(KeyA, false);
+    QTRY_COMPARE_WITH_TIMEOUT(actions().size(), 2, kTimeout);
+    xclickCentre(scene->item(page, "addMouse"));
+    const QStringList partial{"A" + down, "A" + up, "MS-L" + down, "MS-L" + up};
+    QTRY_COMPARE(scene->view.loadMacroIni(name), partial);
+    QVERIFY(page->property("isRecordStart").toBool());
+    XSetInputFocus(injector, other, RevertToParent, CurrentTime);
+    type(KeyB, true);
+    type(KeyB, false);
+    QTRY_COMPARE_WITH_TIMEOUT(actions().size(), 6, kTimeout);
+    QCOMPARE(scene->view.loadMacroIni(name), partial);
+    xclickCentre(scene->item(page, "stopButton"));
+    QTRY_COMPARE(scene->view.loadMacroIni(name), (partial + QStringList{"B" + down, "B" + up}));
 }
 
 void TstSceneMacroX11::journeyThroughTheWindow()
