@@ -111,6 +111,17 @@ public slots:
         return {};
     }
     QVariantList ui_B0H_GetColor() { return {}; }
+    QVariantList ui_92H_GetUserPicture(uchar) { return QVariantList(512, 0); }
+    QVariant loadDefaultProfile(QString) { return QVariant(); }
+    void ui_30H_SetColor(QVariantList) { note(QStringLiteral("ui_30H_SetColor")); }
+    void ui_12H_SetUserPicture(uchar index, uchar option, QVariantList)
+    {
+        note(QStringLiteral("ui_12H_SetUserPicture(%1,%2)").arg(index).arg(option));
+    }
+    void ui_08H_SetLEDType(uchar type, uchar, uchar, uchar, uchar, uchar, uchar)
+    {
+        note(QStringLiteral("ui_08H_SetLEDType(%1)").arg(type));
+    }
     QStringList getMacroIniNames() { return {}; }
     QVariantList loadMacroIniConfig(QVariant) { return {}; }
     QStringList getGlobalStrings(QString code)

@@ -1,0 +1,139 @@
+import QtQuick
+import "EffectLogic.js" as Logic
+
+// A key of the colour page with the preview: its legend colour follows the
+// controller by binding (one binding per key that reads only what the
+// running type needs), and it steps its own colour when the controller
+// signals a tick.
+Key_Color {
+    id: key
+    // The key's centre in the picture's coordinates.
+    readonly property int x0: Math.floor(x + width / 2)
+    readonly property int y0: Math.floor(y + height / 2)
+    // The key's row (0 the top row), set when the rows are built.
+    property int posYId: -1
+
+    color: {
+        var c = key.ctrl
+        if (!c)
+            return Qt.rgba(0, 0, 0, 0)
+        var t = c.effectIndex
+        switch (t) {
+        case 0x00:
+            var e = c.effColor
+            return Qt.rgba(e[0] / 255, e[1] / 255, e[2] / 255, c.bindA / 255)
+        case 0x01:
+            var b = c.effColor
+            return Qt.rgba(b[0] / 255, b[1] / 255, b[2] / 255, c.breathA / 255)
+        case 0x04:
+        case 0x06:
+        case 0x0A:
+            return Qt.rgba(key._R / 255, key._G / 255, key._B / 255, c.bindA / 255)
+        case 0x02:
+        case 0x03:
+        case 0x05:
+        case 0x08:
+        case 0x09:
+        case 0x0B:
+            return Qt.rgba(key._R / 255, key._G / 255, key._B / 255, key._Alpha / 255)
+        case 0x07:
+            var n = c.neonColor
+            return Qt.rgba(n[0] / 255, n[1] / 255, n[2] / 255, c.bindA / 255)
+        case 0x33:
+        case 0x34:
+        case 0x35:
+        case 0x36:
+        case 0x37:
+            var pic = c.getPic(t - 0x32)
+            var m = 4 * key.matrix
+            if (key.matrix < 0 || m + 3 >= pic.length)
+                return Qt.rgba(0, 0, 0, c.bindA / 255)
+            return Qt.rgba(pic[m + 1] / 255, pic[m + 2] / 255, pic[m + 3] / 255, c.bindA / 255)
+        }
+        return Qt.rgba(0, 0, 0, 0)
+    }
+
+    function setRGB_fromPicture(picture) {
+        var m = 3 * matrix
+        if (matrix < 0 || m + 2 >= picture.length)
+            return
+        _R = picture[m]
+        _G = picture[m + 1]
+        _B = picture[m + 2]
+    }
+
+    // Gives the key the effect colour (the loop colour in loop mode).
+    function lightUp(alpha) {
+        var e = ctrl.effColor
+        _R = e[0]
+        _G = e[1]
+        _B = e[2]
+        _Alpha = alpha
+    }
+
+    function onRings(rings) {
+        var c = ctrl
+        for (var i = 0; i < rings.length; ++i) {
+            var r = rings[i]
+            if (Logic.onRing(x0, y0, r[0], r[1], r[2])) {
+                lightUp(c.bindA)
+                if (c.isSurround)
+                    c.loopIndex = (c.loopIndex + 1) % 7
+            }
+        }
+    }
+
+    // The key step of the running type (the controller's state is still
+    // that of before this tick's controller tick).
+    function moveRGB_fromTmrTrigged() {
+        var c = ctrl
+        switch (c.stepType) {
+        case 0x02:
+            if (_Alpha !== 0)
+                _Alpha = Math.max(_Alpha - c.stepFade, 0)
+            if (matrix === c.stepMatrix)
+                lightUp(c.bindA)
+            return
+        case 0x03:
+        case 0x08:
+            if (_Alpha !== 0)
+                _Alpha = Math.max(_Alpha - c.stepFade, 0)
+            return
+        case 0x04:
+            var rgb = Logic.marqueeColor(swId, c.count, c.totalColor)
+            _R = rgb[0]
+            _G = rgb[1]
+            _B = rgb[2]
+            return
+        case 0x06:
+        case 0x0A:
+            var h = Logic.hueStep(_R, _G, _B, c.directLV)
+            _R = h[0]
+            _G = h[1]
+            _B = h[2]
+            return
+        case 0x09:
+            if (_Alpha !== 0)
+                _Alpha = Math.max(_Alpha - c.stepFade, 0)
+            onRings(c.stepRings)
+            return
+        case 0x0B:
+            if (_Alpha !== 0)
+                _Alpha = Math.max(_Alpha - c.stepFade, 0)
+            if (c.count < 17) {
+                if (matrix === c.stepMatrix || matrix === c.stepMatrix2)
+                    lightUp(c.bindA)
+            } else {
+                onRings(c.stepRings)
+            }
+            return
+        }
+    }
+
+    Component.onCompleted: {
+        if (ctrl) {
+            ctrl.pictureChged.connect(setRGB_fromPicture)
+            ctrl.tmrTrigged.connect(moveRGB_fromTmrTrigged)
+        }
+    }
+}
