@@ -321,6 +321,44 @@ private slots:
         QCOMPARE(int(fw.led[0]), 0x37);
     }
 
+    void previewPausesWhileTheWindowIsAway_data()
+    {
+        QTest::addColumn<bool>("minimize");
+        QTest::newRow("minimized") << true;
+        QTest::newRow("hidden") << false;
+    }
+    void previewPausesWhileTheWindowIsAway()
+    {
+        QFETCH(bool, minimize);
+        ColorScene scene(keyboard());
+        QVERIFY(scene.open());
+        QObject *ctrl = scene.ctrl();
+        auto timer = [ctrl] { return ctrl->property("curTimer").value<QObject *>(); };
+        QVERIFY(timer()->property("running").toBool());
+        QCOMPARE(ctrl->property("stepType").toInt(), 2);
+
+        if (minimize)
+            scene.view.showMinimized();
+        else
+            scene.view.hide();
+        QTRY_VERIFY(!timer()->property("running").toBool());
+        const int count = ctrl->property("count").toInt();
+        QTest::qWait(100);
+        QCOMPARE(ctrl->property("count").toInt(), count);
+
+        scene.view.showNormal();
+        QTRY_VERIFY(timer()->property("running").toBool());
+        QCOMPARE(ctrl->property("stepType").toInt(), 2);
+        QCOMPARE(scene.page->property("effectIndex").toInt(), 2);
+        QTRY_VERIFY(ctrl->property("count").toInt() > 0);
+
+        // The page hidden: the cheap static timer instead.
+        scene.click(findItem(scene.root, QStringLiteral("fnRow2")));
+        QTRY_VERIFY(!scene.page->isVisible());
+        QCOMPARE(ctrl->property("stepType").toInt(), 0);
+        QVERIFY(timer()->property("running").toBool());
+    }
+
     void loadingOddTypes()
     {
         VirtualR7::Firmware fw = keyboard();
