@@ -345,11 +345,38 @@ Item {
             f.ctrl.speedLV = 0
             f.ctrl.effectIndex = 0x07
             f.ctrl.play(0x07)
-            compare(f.ctrl.curTimer.interval, 15)
+            compare(f.ctrl.curTimer.tickInterval, 15)
             verify(f.ctrl.curTimer.running)
             tryVerify(function() { return f.ctrl.count > 3 }, 2000)
             f.ctrl.play(-1)
             compare(f.ctrl.stepType, 0)
+            compare(f.ctrl.curTimer.tickInterval, 600)
+            compare(f.ctrl.curTimer.interval, 600)
+        }
+
+        function test_fastTicksRunTogether() {
+            // 0x06 at level 1: a tick every 7 ms, but a picture every 40 ms
+            // with the ticks that fell due since the start (at most 8).
+            f.ctrl.effectIndex = 0x06
+            f.ctrl.play(0x06)
+            var timer = f.ctrl.curTimer
+            timer.stop()
+            compare(timer.tickInterval, 7)
+            compare(timer.interval, 40)
+            var steps = 0
+            f.ctrl.tmrTrigged.connect(function() { ++steps })
+            timer.startedAt = Date.now() - 37
+            timer.ticksDone = 0
+            timer.triggered()
+            compare(steps, 5)
+            compare(timer.ticksDone, 5)
+            // After a stall: 8 ticks, the rest is dropped.
+            timer.startedAt = Date.now() - 703
+            timer.triggered()
+            compare(steps, 13)
+            compare(timer.ticksDone, 100)
+            // A slow type ticks once per event, as its table says.
+            f.ctrl.play(0x00)
             compare(f.ctrl.curTimer.interval, 600)
         }
 

@@ -216,7 +216,7 @@ private slots:
         // The preview runs the wave at the mapped speed.
         QObject *timer = scene.ctrl()->property("curTimer").value<QObject *>();
         QVERIFY(timer->property("running").toBool());
-        QCOMPARE(timer->property("interval").toInt(), 20);
+        QCOMPARE(timer->property("tickInterval").toInt(), 20);
     }
 
     void paintThreeKeysAndApply()

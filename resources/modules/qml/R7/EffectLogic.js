@@ -61,36 +61,6 @@ function fade(alpha, n) {
     return alpha === 0 ? 0 : Math.max(alpha - n, 0)
 }
 
-// The hue step of 16 of types 0x06 and 0x0A; direction 2 or 4 is left.
-function hueStep(r, g, b, direct) {
-    function dn(v) { return Math.max(v - 16, 0) }
-    function up(v) { return Math.min(v + 16, 255) }
-    if (direct === 2 || direct === 4) {
-        if (r === 255 || (r !== 0 && g !== 0))
-            return [dn(r), up(g), b]
-        if (g === 255 || (g !== 0 && b !== 0))
-            return [r, dn(g), up(b)]
-        return [up(r), g, dn(b)]
-    }
-    if (r === 255 || (r !== 0 && b !== 0))
-        return [dn(r), g, up(b)]
-    if (g === 255 || (g !== 0 && r !== 0))
-        return [up(r), dn(g), b]
-    return [r, up(g), dn(b)]
-}
-
-// The colour of a key of type 0x04 at tick `count`: table entries cur and
-// cur + 1 blended in five steps (totalColor: 21 numbers).
-function marqueeColor(swId, count, totalColor) {
-    var cur = ((swId % 7) + Math.floor(count / 5)) % 7
-    var next = (cur + 1) % 7
-    var d = count % 5
-    var out = []
-    for (var c = 0; c < 3; ++c)
-        out.push(Math.floor((totalColor[3 * cur + c] * (5 - d) + totalColor[3 * next + c] * d) / 5))
-    return out
-}
-
 // Whether a key centre lies on a ring (radius r, 15 px thick).
 function onRing(x0, y0, cx, cy, r) {
     var dist = Math.sqrt((x0 - cx) * (x0 - cx) + (y0 - cy) * (y0 - cy))

@@ -470,11 +470,36 @@ Item {
         }
     }
 
+    // The shortest time between two pictures. The keyboard picture changes
+    // on a timer event only; ticks that fall due faster than this run
+    // together (same pace, same sequence), so the scene is not drawn more
+    // often than 25 times a second (drawing the
+    // keyboard picture is what costs; see bench/r7colourbench).
+    readonly property int framePeriod: 40
+
+    // A type's timer: tickInterval is the pace of its ticks (the interval
+    // table); it fires every max(tickInterval, framePeriod) ms and runs the
+    // ticks that fell due since it started (at most 8 after a stall).
     component EffectTimer: Timer {
         property int type: 0
+        readonly property int tickInterval: Logic.interval(type, ctrl.speedLV)
+        property double startedAt: 0
+        property int ticksDone: 0
         repeat: true
-        interval: Logic.interval(type, ctrl.speedLV)
-        onTriggered: ctrl.tick(type)
+        interval: Math.max(tickInterval, ctrl.framePeriod)
+        onRunningChanged: if (running) restartPace()
+        onTickIntervalChanged: restartPace()
+        function restartPace() {
+            startedAt = Date.now()
+            ticksDone = 0
+        }
+        onTriggered: {
+            var due = Math.floor((Date.now() - startedAt) / tickInterval)
+            var n = Math.max(1, Math.min(due - ticksDone, 8))
+            ticksDone = Math.max(ticksDone + n, due)
+            for (var i = 0; i < n; ++i)
+                ctrl.tick(type)
+        }
     }
 
     EffectTimer { id: _tmr00; type: 0x00 }

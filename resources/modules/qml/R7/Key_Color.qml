@@ -1,9 +1,9 @@
 import QtQuick
 
 // A key of the colour page's keyboard picture: the cap image with the legend
-// in the key's lighting colour, a faint white copy of the legend on top (so a
-// dark key's legend stays readable) and the selection frame, shown while the
-// key lies inside the painting area's selection rectangle.
+// in the key's lighting colour and the selection frame, shown while the key
+// lies inside the painting area's selection rectangle. (The faint white copy
+// of every legend lies over all keys in one layer of Model_Color_R7.)
 Item {
     id: key
     // The working colour and opacity, written by the preview.
@@ -49,15 +49,6 @@ Item {
         color: Qt.rgba(key._R / 255, key._G / 255, key._B / 255, key._Alpha / 255)
     }
 
-    Text {
-        anchors.centerIn: cap
-        text: key.name
-        font.family: globalSetting_fontFamily
-        font.pixelSize: 11
-        font.bold: true
-        color: "white"
-        opacity: 0.10
-    }
 
     Image {
         source: key.src1

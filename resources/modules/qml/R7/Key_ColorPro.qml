@@ -100,17 +100,35 @@ Key_Color {
                 _Alpha = Math.max(_Alpha - c.stepFade, 0)
             return
         case 0x04:
-            var rgb = Logic.marqueeColor(swId, c.count, c.totalColor)
-            _R = rgb[0]
-            _G = rgb[1]
-            _B = rgb[2]
+            // Logic.marqueeColor, inline: no array per key and tick.
+            var tc = c.totalColor
+            var cur = ((swId % 7) + Math.floor(c.count / 5)) % 7
+            var next = (cur + 1) % 7
+            var d = c.count % 5
+            _R = Math.floor((tc[3 * cur] * (5 - d) + tc[3 * next] * d) / 5)
+            _G = Math.floor((tc[3 * cur + 1] * (5 - d) + tc[3 * next + 1] * d) / 5)
+            _B = Math.floor((tc[3 * cur + 2] * (5 - d) + tc[3 * next + 2] * d) / 5)
             return
         case 0x06:
         case 0x0A:
-            var h = Logic.hueStep(_R, _G, _B, c.directLV)
-            _R = h[0]
-            _G = h[1]
-            _B = h[2]
+            // Logic.hueStep, inline: two channels move by 16.
+            var r = _R, g = _G, b = _B
+            var dir = c.directLV
+            if (dir === 2 || dir === 4) {
+                if (r === 255 || (r !== 0 && g !== 0)) {
+                    _R = Math.max(r - 16, 0); _G = Math.min(g + 16, 255)
+                } else if (g === 255 || (g !== 0 && b !== 0)) {
+                    _G = Math.max(g - 16, 0); _B = Math.min(b + 16, 255)
+                } else {
+                    _B = Math.max(b - 16, 0); _R = Math.min(r + 16, 255)
+                }
+            } else if (r === 255 || (r !== 0 && b !== 0)) {
+                _R = Math.max(r - 16, 0); _B = Math.min(b + 16, 255)
+            } else if (g === 255 || (g !== 0 && r !== 0)) {
+                _G = Math.max(g - 16, 0); _R = Math.min(r + 16, 255)
+            } else {
+                _B = Math.max(b - 16, 0); _G = Math.min(g + 16, 255)
+            }
             return
         case 0x09:
             if (_Alpha !== 0)

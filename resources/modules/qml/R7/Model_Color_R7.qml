@@ -22,6 +22,29 @@ Item {
     // The picture is complete (keys and both centre lists published).
     signal created
 
+    // Every legend once more in white at opacity 0.10 over the keys, so that
+    // a dark key's legend stays faintly readable. It never changes while the
+    // preview runs, so it is drawn once into a layer of its own instead of
+    // 104 more texts in every picture.
+    Item {
+        id: faintLegends
+        z: 1
+        opacity: 0.10
+        layer.enabled: width > 0 && height > 0
+        Repeater {
+            model: modelR7.keys
+            delegate: Text {
+                x: modelData.x + Math.round((modelData.width - width) / 2)
+                y: modelData.y + Math.round((modelData.height - height) / 2)
+                text: modelData.name
+                font.family: globalSetting_fontFamily
+                font.pixelSize: 11
+                font.bold: true
+                color: "white"
+            }
+        }
+    }
+
     function initUI(_HWDef) {
         hWDef = _HWDef || []
         component = Qt.createComponent("Key_ColorPro.qml")
@@ -73,6 +96,14 @@ Item {
                 byMatrix[m] = placeholder()
         keysPosX = bubbleSorting(posX)
         keysPosY = bubbleSorting(posY)
+        var right = 0
+        var bottom = 0
+        for (k = 0; k < newKeys.length; ++k) {
+            right = Math.max(right, newKeys[k].x + newKeys[k].width)
+            bottom = Math.max(bottom, newKeys[k].y + newKeys[k].height)
+        }
+        faintLegends.width = right
+        faintLegends.height = bottom
         keys = newKeys
         getKey = byMatrix
         created()
