@@ -7,7 +7,10 @@
 #   defaults: build, <build folder>/artifacts
 # The build's bin/ folder is copied to a scratch folder per skin; the skin is
 # chosen by configuration value 1 in that copy only. The program's output
-# goes beside each picture (skin<N>.log).
+# goes beside each picture (skin<N>.log). Per skin, after the opening
+# (skin<N>.png), the mouse opens the colour page, paints two areas of user
+# picture 1 (skin<N>-painted.png) and runs the INDUCTION BRIGHTEN effect
+# (skin<N>-effect.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -54,16 +57,54 @@ for skin in $(ls "$bin/modules/img" | sed -n 's/^skin\([0-9]*\)$/\1/p' | sort -n
     app=$!
     pids+=($app)
     sleep "$wait_s"
-    shot="$out/skin$skin.png"
     window=$(DISPLAY=":$display" xdotool search --pid "$app" 2>/dev/null | tail -1 || true)
+    geometry=""
+    wx=0
+    wy=0
     if [ -n "$window" ]; then
-        geometry=$(DISPLAY=":$display" xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print w "x" h "+" x "+" y}')
-        DISPLAY=":$display" import -window root -crop "$geometry" +repage "$shot"
-    else
-        DISPLAY=":$display" import -window root "$shot"
+        read -r wx wy geometry < <(DISPLAY=":$display" xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w "x" h "+" x "+" y}')
     fi
+    shoot() {
+        if [ -n "$geometry" ]; then
+            DISPLAY=":$display" import -window root -crop "$geometry" +repage "$1"
+        else
+            DISPLAY=":$display" import -window root "$1"
+        fi
+        echo "$1"
+    }
+    # Scene coordinates -> screen.
+    at() { echo $((wx + $1)) $((wy + $2)); }
+    click() { DISPLAY=":$display" xdotool mousemove $(at "$1" "$2") click 1; sleep 0.6; }
+    drag() {
+        DISPLAY=":$display" xdotool mousemove $(at "$1" "$2") mousedown 1 \
+            mousemove $(at $((($1 + $3) / 2)) $((($2 + $4) / 2))) mousemove $(at "$3" "$4") mouseup 1
+        sleep 0.3
+    }
+    shoot "$out/skin$skin.png"
+
+    # The colour page (function menu row 2); the keyboard picture's top
+    # left lies at (194, 193), the category list at (311, 111), the list
+    # of its rows at (482, 111), rows 22 px apart below them, the colour
+    # strip from x 311 to 406 at y 503, the brightness cells from x 536 to
+    # 676 at y 508.
+    click 83 292
+    sleep 1
+    click 386 122; click 386 145          # PAINTING
+    click 557 122; click 557 145          # USER DEFINE 1
+    click 674 508                         # full brightness
+    click 330 503                         # an orange from the strip
+    drag 250 198 620 270                  # the function and number rows
+    click 372 503                         # a blue
+    drag 194 325 500 370                  # the two lowest rows
+    DISPLAY=":$display" xdotool mousemove $(at 990 590)
+    sleep 0.5
+    shoot "$out/skin$skin-painted.png"
+    click 386 122; click 386 167          # EFFECTS
+    click 557 122; click 557 277          # INDUCTION BRIGHTEN
+    DISPLAY=":$display" xdotool mousemove $(at 990 590)
+    sleep 1.5
+    shoot "$out/skin$skin-effect.png"
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
     cp "$work/r7config.log" "$out/skin$skin.log"
-    echo "$shot"
 done
