@@ -121,6 +121,11 @@ int child(int argc, char **argv, int seconds)
         std::fprintf(stderr, "the opening never ended\n");
         return 1;
     }
+    // The program on its own: no page shown yet (device polling, sound).
+    spin(1000);
+    std::printf("  %-25s %6.1f %%\n", "program, no page shown", measure(seconds));
+    std::fflush(stdout);
+
     QMetaObject::invokeMethod(area, "show", Q_ARG(QVariant, QVariant(2)));
     waitFor([page, area] { return page->isVisible() && area->property("contentX").toReal() == 0; }, 10000);
     spin(500);

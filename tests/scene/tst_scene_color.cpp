@@ -388,6 +388,15 @@ private slots:
         QVERIFY(scene.item("speedSlider")->isEnabled());
         // (MouseArea's own enabled: painting is off.)
         QVERIFY(!scene.item("ma_SelectArea")->property("enabled").toBool());
+
+        // ALL SAVE with no effect chosen keeps the stored type rather than
+        // sending the keyboard -1; the pictures are stored only.
+        scene.device.kb.clearLog();
+        QMetaObject::invokeMethod(scene.item("colorApply"), "apply");
+        const VirtualR7::Firmware after = scene.device.firmware();
+        QCOMPARE(int(after.led[0]), 0x20);
+        QCOMPARE(int(after.led[5]), 0x5A);
+        QVERIFY(sentPictures(scene.device.kb.log()).isEmpty());
     }
 };
 

@@ -61,12 +61,6 @@ function fade(alpha, n) {
     return alpha === 0 ? 0 : Math.max(alpha - n, 0)
 }
 
-// Whether a key centre lies on a ring (radius r, 15 px thick).
-function onRing(x0, y0, cx, cy, r) {
-    var dist = Math.sqrt((x0 - cx) * (x0 - cx) + (y0 - cy) * (y0 - cy))
-    return r >= dist && dist >= Math.max(r - 15, 0)
-}
-
 function padLeft(str, length) {
     str = String(str)
     while (str.length < length)

@@ -76,6 +76,8 @@ Item {
     property int stepMatrix: -1
     property int stepMatrix2: -1
     property var stepRings: []
+    // True while several ticks run for one picture (see EffectTimer).
+    property bool holdColours: false
 
     signal pictureChged(var picture)
     signal tmrTrigged
@@ -394,6 +396,18 @@ Item {
         }
     }
 
+    // n ticks for one picture: the keys' colours are held meanwhile and
+    // worked out once afterwards.
+    function holdTicks(type, n) {
+        var keys = r7 ? r7.keys : []
+        for (var k = 0; k < keys.length; ++k)
+            keys[k].heldColour = keys[k].color
+        holdColours = true
+        for (var i = 0; i < n; ++i)
+            tick(type)
+        holdColours = false
+    }
+
     function laserTick() {
         for (var i = 0; i < mdLaser_05.count; ++i) {
             var laser = mdLaser_05.get(i)
@@ -497,8 +511,11 @@ Item {
             var due = Math.floor((Date.now() - startedAt) / tickInterval)
             var n = Math.max(1, Math.min(due - ticksDone, 8))
             ticksDone = Math.max(ticksDone + n, due)
-            for (var i = 0; i < n; ++i)
+            if (n === 1) {
                 ctrl.tick(type)
+                return
+            }
+            ctrl.holdTicks(type, n)
         }
     }
 

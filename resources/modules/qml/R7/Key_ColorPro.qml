@@ -12,11 +12,19 @@ Key_Color {
     readonly property int y0: Math.floor(y + height / 2)
     // The key's row (0 the top row), set when the rows are built.
     property int posYId: -1
+    // The colour shown while the controller holds the colours (a batch of
+    // ticks between two pictures is running).
+    property color heldColour: "transparent"
 
     color: {
         var c = key.ctrl
         if (!c)
             return Qt.rgba(0, 0, 0, 0)
+        // While the controller runs several ticks for one picture, the key's
+        // colour is worked out once at the end, not at every step (this
+        // reads nothing the steps write, so they do not wake it).
+        if (c.holdColours)
+            return key.heldColour
         var t = c.effectIndex
         switch (t) {
         case 0x00:
@@ -71,11 +79,19 @@ Key_Color {
         _Alpha = alpha
     }
 
+    // The ring rule: a key whose centre lies on a ring (radius r, 15 px
+    // wide) lights; in loop mode each lit key takes the next loop colour.
+    // (Squared distances: no square root per key and tick.)
     function onRings(rings) {
         var c = ctrl
         for (var i = 0; i < rings.length; ++i) {
-            var r = rings[i]
-            if (Logic.onRing(x0, y0, r[0], r[1], r[2])) {
+            var ring = rings[i]
+            var dx = x0 - ring[0]
+            var dy = y0 - ring[1]
+            var d2 = dx * dx + dy * dy
+            var r = ring[2]
+            var inner = Math.max(r - 15, 0)
+            if (d2 <= r * r && d2 >= inner * inner) {
                 lightUp(c.bindA)
                 if (c.isSurround)
                     c.loopIndex = (c.loopIndex + 1) % 7
@@ -100,7 +116,7 @@ Key_Color {
                 _Alpha = Math.max(_Alpha - c.stepFade, 0)
             return
         case 0x04:
-            // Logic.marqueeColor, inline: no array per key and tick.
+            // Blend of table entries cur and cur + 1 in five steps.
             var tc = c.totalColor
             var cur = ((swId % 7) + Math.floor(c.count / 5)) % 7
             var next = (cur + 1) % 7
@@ -111,7 +127,7 @@ Key_Color {
             return
         case 0x06:
         case 0x0A:
-            // Logic.hueStep, inline: two channels move by 16.
+            // Hue step of 16: two channels move (2 or 4: to the left).
             var r = _R, g = _G, b = _B
             var dir = c.directLV
             if (dir === 2 || dir === 4) {
