@@ -1,5 +1,4 @@
 import QtQuick
-import "EffectLogic.js" as Logic
 
 // A key of the colour page with the preview: its legend colour follows the
 // controller by binding (one binding per key that reads only what the
