@@ -370,6 +370,10 @@ Item {
             timer.triggered()
             compare(steps, 5)
             compare(timer.ticksDone, 5)
+            // The colours held during the batch are the stepped ones after it:
+            // A (255, 0, 0) five hue steps to the right.
+            verify(!f.ctrl.holdColours)
+            compare(rgba("A"), [175, 0, 80, 255])
             // After a stall: 8 ticks, the rest is dropped.
             timer.startedAt = Date.now() - 703
             timer.triggered()

@@ -511,8 +511,10 @@ Item {
             var due = Math.floor((Date.now() - startedAt) / tickInterval)
             var n = Math.max(1, Math.min(due - ticksDone, 8))
             ticksDone = Math.max(ticksDone + n, due)
-            if (n === 1) {
-                ctrl.tick(type)
+            // Types whose keys do not step gain nothing from holding.
+            if (n === 1 || type === 0x00 || type === 0x01 || type === 0x07) {
+                for (var i = 0; i < n; ++i)
+                    ctrl.tick(type)
                 return
             }
             ctrl.holdTicks(type, n)
