@@ -9,7 +9,10 @@
 #   defaults: build, <build folder>/artifacts
 # The build's bin/ folder is copied to a scratch folder per skin; the skin is
 # chosen by configuration value 1 in that copy only. The program's output
-# goes beside each picture (skin<N>.log).
+# goes beside each picture (skin<N>.log). Per skin, after the opening
+# (skin<N>.png), the mouse opens the colour page, paints two areas of user
+# picture 1 (skin<N>-painted.png) and runs the INDUCTION BRIGHTEN effect
+# (skin<N>-effect.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -56,31 +59,67 @@ for skin in $(ls "$bin/modules/img" | sed -n 's/^skin\([0-9]*\)$/\1/p' | sort -n
     app=$!
     pids+=($app)
     sleep "$wait_s"
-    shot="$out/skin$skin.png"
     window=$(DISPLAY=":$display" xdotool search --pid "$app" 2>/dev/null | tail -1 || true)
+    geometry=""
+    wx=0
+    wy=0
     if [ -n "$window" ]; then
-        read -r wx wy ww wh < <(DISPLAY=":$display" xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
-        # KEY in the function menu (row 0 at (8, 180), 150 x 37), then the
-        # key F1 of the picture (page area at (171, 96), picture at (23, 97)
-        # in it, F1 at (60, 0)); the pointer stays on the key.
-        DISPLAY=":$display" xdotool mousemove $((wx + 8 + 75)) $((wy + 180 + 18)) click 1
-        sleep 1.5
-        DISPLAY=":$display" xdotool mousemove $((wx + 171 + 23 + 60 + 14)) $((wy + 96 + 97 + 14)) click 1
-        sleep 1
-        DISPLAY=":$display" import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$shot"
-        # Each function page: a click on its row of the function menu (rows
-        # 37 px high, 10 apart); KEY is open, so it comes last.
-        for page in 1 2 3 0; do
-            DISPLAY=":$display" xdotool mousemove $((wx + 8 + 75)) $((wy + 180 + page * 47 + 18)) click 1
-            sleep "${R7_SCREENSHOT_PAGE_WAIT:-2}"
-            DISPLAY=":$display" import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/skin$skin-page$page.png"
-            echo "$out/skin$skin-page$page.png"
-        done
-    else
-        DISPLAY=":$display" import -window root "$shot"
+        read -r wx wy geometry < <(DISPLAY=":$display" xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w "x" h "+" x "+" y}')
     fi
+    shoot() {
+        if [ -n "$geometry" ]; then
+            DISPLAY=":$display" import -window root -crop "$geometry" +repage "$1"
+        else
+            DISPLAY=":$display" import -window root "$1"
+        fi
+        echo "$1"
+    }
+    # Scene coordinates -> screen.
+    at() { echo $((wx + $1)) $((wy + $2)); }
+    click() { DISPLAY=":$display" xdotool mousemove $(at "$1" "$2") click 1; sleep 0.6; }
+    drag() {
+        DISPLAY=":$display" xdotool mousemove $(at "$1" "$2") mousedown 1 \
+            mousemove $(at $((($1 + $3) / 2)) $((($2 + $4) / 2))) mousemove $(at "$3" "$4") mouseup 1
+        sleep 0.3
+    }
+    # KEY in the function menu (row 0 at (8, 180), 150 x 37, rows 47 apart),
+    # then the key F1 of the picture (page area at (171, 96), picture at
+    # (23, 97) in it, F1 at (60, 0)); the pointer stays on the key.
+    click 83 198
+    sleep 1
+    click $((171 + 23 + 60 + 14)) $((96 + 97 + 14))
+    shoot "$out/skin$skin.png"
+    # Each function page: a click on its row of the function menu; KEY is
+    # open, so it comes last.
+    for page in 1 2 3 0; do
+        click 83 $((180 + page * 47 + 18))
+        sleep "${R7_SCREENSHOT_PAGE_WAIT:-2}"
+        shoot "$out/skin$skin-page$page.png"
+    done
+
+    # The colour page (function menu row 2); the keyboard picture's top
+    # left lies at (194, 193), the category list at (311, 111), the list
+    # of its rows at (482, 111), rows 22 px apart below them, the colour
+    # strip from x 311 to 406 at y 503, the brightness cells from x 536 to
+    # 676 at y 508.
+    click 83 292
+    sleep 1
+    click 386 122; click 386 145          # PAINTING
+    click 557 122; click 557 145          # USER DEFINE 1
+    click 674 508                         # full brightness
+    click 330 503                         # an orange from the strip
+    drag 250 198 620 270                  # the function and number rows
+    click 372 503                         # a blue
+    drag 194 325 500 370                  # the two lowest rows
+    DISPLAY=":$display" xdotool mousemove $(at 990 590)
+    sleep 0.5
+    shoot "$out/skin$skin-painted.png"
+    click 386 122; click 386 167          # EFFECTS
+    click 557 122; click 557 277          # INDUCTION BRIGHTEN
+    DISPLAY=":$display" xdotool mousemove $(at 990 590)
+    sleep 1.5
+    shoot "$out/skin$skin-effect.png"
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
     cp "$work/r7config.log" "$out/skin$skin.log"
-    echo "$shot"
 done

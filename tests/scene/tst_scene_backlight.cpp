@@ -67,14 +67,14 @@ private slots:
         QQuickItem *page = scene.item("pageBackLighting");
         QVERIFY(page);
         QCOMPARE((QList<int>{page->property("modeIndex").toInt(),
-                             scene.call(scene.item("brightnessSlider"), "getCurIndex").toInt(),
-                             scene.call(scene.item("speedSlider"), "getCurIndex").toInt(),
+                             scene.call(scene.item(page, "brightnessSlider"), "getCurIndex").toInt(),
+                             scene.call(scene.item(page, "speedSlider"), "getCurIndex").toInt(),
                              page->property("colorIndex").toInt(),
-                             scene.call(scene.item("directionWheel"), "getCurIndex").toInt()}),
+                             scene.call(scene.item(page, "directionWheel"), "getCurIndex").toInt()}),
                  controls);
         // A mode above 3 ticks no row; colour and direction follow the mode.
-        QCOMPARE(scene.item("colorGroup")->isEnabled(), controls.at(0) <= 2);
-        QCOMPARE(scene.item("directionGroup")->isEnabled(), controls.at(0) == 2);
+        QCOMPARE(scene.item(page, "colorGroup")->isEnabled(), controls.at(0) <= 2);
+        QCOMPARE(scene.item(page, "directionGroup")->isEnabled(), controls.at(0) == 2);
 
         // Apply: the profile's first five as stored, then the two bytes.
         QVERIFY(scene.view.profileSettings.at(0));
@@ -116,18 +116,18 @@ private slots:
         QQuickItem *page = scene.item("pageBackLighting");
         for (const QString &step : clicks.split(QLatin1Char(' '))) {
             if (step.startsWith(QLatin1String("speed"))) {
-                QQuickItem *slider = scene.item("speedSlider");
+                QQuickItem *slider = scene.item(page, "speedSlider");
                 // Cells 20 px wide from x 5: release over the chosen cell.
                 scene.click(slider, QPointF(5 + 20 * step.mid(5).toInt() - 10, 10));
             } else if (step.startsWith(QLatin1String("mode"))) {
                 scene.clickCentre(scene.item(page, QByteArray("modeRow" + step.mid(4).toLatin1()).constData()));
             } else if (step == QLatin1String("left")) {
-                QQuickItem *wheel = scene.item("directionWheel");
+                QQuickItem *wheel = scene.item(page, "directionWheel");
                 scene.click(wheel, QPointF(wheel->width() / 2 - 20, wheel->height() / 2));
             } else if (step.startsWith(QLatin1String("colour"))) {
                 scene.clickCentre(scene.item(page, QByteArray("swatch" + step.mid(6).toLatin1()).constData()));
             } else if (step == QLatin1String("loop")) {
-                scene.clickCentre(scene.item("loopBox"));
+                scene.clickCentre(scene.item(page, "loopBox"));
             }
         }
         scene.clickCentre(scene.item(page, "applyButton"));
@@ -150,8 +150,8 @@ private slots:
         scene.device.kb.clearLog();
         QMetaObject::invokeMethod(bar, "btnTotalResetClicked");
         QCOMPARE(page->property("modeIndex").toInt(), 0);
-        QCOMPARE(scene.call(scene.item("brightnessSlider"), "getCurIndex").toInt(), 7);
-        QCOMPARE(scene.call(scene.item("speedSlider"), "getCurIndex").toInt(), 4);
+        QCOMPARE(scene.call(scene.item(page, "brightnessSlider"), "getCurIndex").toInt(), 7);
+        QCOMPARE(scene.call(scene.item(page, "speedSlider"), "getCurIndex").toInt(), 4);
         QCOMPARE(page->property("colorIndex").toInt(), 7);
         scene.device.hid->waitForExchange();
         QVERIFY(scene.device.kb.log().isEmpty());

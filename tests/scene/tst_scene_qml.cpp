@@ -126,6 +126,12 @@ public slots:
         note(QStringLiteral("loadDefaultProfile(%1)").arg(key));
         return QVariant();
     }
+    QVariantList ui_92H_GetUserPicture(uchar) { return QVariantList(512, 0); }
+    void ui_30H_SetColor(QVariantList) { note(QStringLiteral("ui_30H_SetColor")); }
+    void ui_12H_SetUserPicture(uchar index, uchar option, QVariantList)
+    {
+        note(QStringLiteral("ui_12H_SetUserPicture(%1,%2)").arg(index).arg(option));
+    }
     QStringList getMacroIniNames() { return {}; }
     QVariantList loadMacroIniConfig(QVariant) { return {}; }
     QStringList getGlobalStrings(QString code)
