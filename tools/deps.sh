@@ -15,6 +15,8 @@ packages=(
   fonts-liberation2 fonts-wqy-microhei
   # tests and screenshots
   qml6-module-qttest xvfb xauth xdotool imagemagick xcompmgr
+  # start-up benchmark
+  libxdamage-dev
 )
 
 missing=()
