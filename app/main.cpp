@@ -1,4 +1,5 @@
 #include "HookCallbacks.h"
+#include "RenderPath.h"
 #include "Startup.h"
 #include "Ui_Controler.h"
 #include "Widget.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char **argv)
 {
+    chooseRenderPath();
     QApplication app(argc, argv);
     enterExecutableFolder();
 
