@@ -341,12 +341,12 @@ void usage()
 {
     fprintf(stderr,
             "usage: r7startbench [-n RUNS] [--program PATH] [--compare PATH|none]\n"
-            "                    [--env NAME=VALUE]... [--user NAME] [--idle FROM:TO] [-v]\n"
+            "                    [--env NAME=VALUE]... [--user NAME] [--cpu FROM:TO] [-v]\n"
             "  --program  the program to measure (default: r7config-demo beside this bench)\n"
             "  --compare  the program to compare with (default: ckb-next from PATH, if installed)\n"
             "  --env      extra environment for the measured program only (e.g. QT_QUICK_BACKEND=rhi)\n"
             "  --user     account the programs run as when the bench runs as root (default nobody)\n"
-            "  --idle     also measure CPU %% between FROM and TO seconds after exec\n");
+            "  --cpu      also measure the CPU load (%% of one core) between FROM and TO s after exec\n");
 }
 
 std::string findInPath(const char *name)
@@ -385,7 +385,7 @@ void printRow(const Program &p, bool idle)
     printf("%-*s %10.0f ms %9.1f MB %9.0f ms", labelWidth, p.label.c_str(), median(p.firstFrameMs), median(p.rssMb),
            median(p.cpuMs));
     if (idle)
-        printf(" %9.1f %%", median(p.idleCpuPct));
+        printf(" %10.1f %%", median(p.idleCpuPct));
     if (p.failures)
         printf("   (%d failed runs)", p.failures);
     printf("\n");
@@ -418,7 +418,7 @@ int main(int argc, char **argv)
             ours.env.push_back(value());
         else if (a == "--user")
             opt.user = value();
-        else if (a == "--idle") {
+        else if (a == "--cpu") {
             const std::string v = value();
             if (sscanf(v.c_str(), "%lf:%lf", &opt.idleFrom, &opt.idleTo) != 2 || opt.idleTo <= opt.idleFrom) {
                 usage();
@@ -440,7 +440,8 @@ int main(int argc, char **argv)
     ours.label = baseName(ours.path);
     for (const std::string &e : ours.env)
         ours.label += " " + e;
-    if (compare == "auto")
+    const bool compareAuto = compare == "auto";
+    if (compareAuto)
         compare = findInPath("ckb-next");
     else if (compare == "none")
         compare.clear();
@@ -499,7 +500,7 @@ int main(int argc, char **argv)
 
     printf("r7startbench: %d runs each on Xvfb %s%s, medians; program output in %s/*.log\n", opt.runs,
            name.c_str(), comparing ? ", alternating" : "", acct.home.c_str());
-    if (!comparing)
+    if (!comparing && compareAuto)
         printf("(ckb-next is not installed: no comparison; apt-get install ckb-next to get the ratios)\n");
     fflush(stdout);
 
@@ -536,8 +537,11 @@ int main(int argc, char **argv)
     const bool idle = opt.idleTo > opt.idleFrom;
     labelWidth = std::max<int>({labelWidth, int(ours.label.size()), int(other.label.size())});
     printf("%-*s %13s %12s %12s", labelWidth, "", "first frame", "RSS at 2 s", "CPU in 2 s");
-    if (idle)
-        printf("   idle CPU");
+    if (idle) {
+        char head[32];
+        snprintf(head, sizeof head, "CPU %g-%g s", opt.idleFrom, opt.idleTo);
+        printf(" %11s", head);
+    }
     printf("\n");
     printRow(ours, idle);
     if (comparing) {
