@@ -431,24 +431,43 @@ int main(int argc, char **argv)
             return a == "-h" || a == "--help" ? 0 : 2;
         }
     }
-    if (ours.path.find('/') == std::string::npos)
-        ours.path = "./" + ours.path;
-    if (access(ours.path.c_str(), X_OK) != 0) {
-        fprintf(stderr, "r7startbench: no program at %s (build r7config-demo first)\n", ours.path.c_str());
+    // The programs start in a private home: every path must be absolute.
+    auto absolute = [](const std::string &path) {
+        if (path.find('/') == std::string::npos)
+            return findInPath(path.c_str());
+        char *real = realpath(path.c_str(), nullptr);
+        const std::string out = real ? real : "";
+        free(real);
+        return out;
+    };
+    ours.path = absolute(ours.path);
+    if (ours.path.empty() || access(ours.path.c_str(), X_OK) != 0) {
+        fprintf(stderr, "r7startbench: no program to measure (build r7config-demo first, or --program)\n");
         return 1;
     }
     ours.label = baseName(ours.path);
     for (const std::string &e : ours.env)
         ours.label += " " + e;
     const bool compareAuto = compare == "auto";
+    const std::string argCompare = compare;
     if (compareAuto)
         compare = findInPath("ckb-next");
     else if (compare == "none")
         compare.clear();
+    else if (!(compare = absolute(compare)).empty() && access(compare.c_str(), X_OK) != 0)
+        compare.clear();
+    if (!compareAuto && compare.empty() && argCompare != "none") {
+        fprintf(stderr, "r7startbench: no program at %s\n", argCompare.c_str());
+        return 1;
+    }
     const bool comparing = !compare.empty();
     if (comparing) {
         other.path = compare;
         other.label = baseName(compare);
+        if (other.label == baseName(ours.path)) { // two builds of the program
+            other.label = compare;
+            ours.label = ours.path + ours.label.substr(baseName(ours.path).size());
+        }
     }
 
     // The account the programs run as, and its private home.
