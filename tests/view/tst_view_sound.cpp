@@ -40,6 +40,7 @@ private slots:
     void clearAllStopsAndNothingComesBack();
     void endOfTuneOrOpeningStartsTheTune();
     void shippedSoundsLoad();
+    void aSoundThatFailedIsLoadedAfresh();
 };
 
 void TstViewSound::playersAreMadeOnFirstPlayEachWithItsOutput()
@@ -187,6 +188,34 @@ void TstViewSound::shippedSoundsLoad()
         QVERIFY2(p->mediaStatus() != QMediaPlayer::InvalidMedia, qPrintable(p->errorString()));
         QCOMPARE(p->error(), QMediaPlayer::NoError);
     }
+    view.clearAllMedia();
+}
+
+void TstViewSound::aSoundThatFailedIsLoadedAfresh()
+{
+    // A repeated sound replays what its player has loaded; one that could
+    // not be played is looked for again on the next play.
+    Scratch scratch;
+    const QByteArray click = scratch.read(QStringLiteral("media/04.wav"));
+    QVERIFY(!click.isEmpty());
+    QVERIFY(QFile::remove(scratch.path(QStringLiteral("media/04.wav"))));
+    myQQuickView view;
+    view.playMedia_Index(4);
+    QMediaPlayer *p = view.mediaPlayers[4];
+    QTRY_COMPARE_WITH_TIMEOUT(p->mediaStatus(), QMediaPlayer::InvalidMedia, 20000);
+
+    QVERIFY(scratch.write(QStringLiteral("media/04.wav"), click));
+    view.playMedia_Index(4);
+    QTRY_VERIFY_WITH_TIMEOUT(p->mediaStatus() != QMediaPlayer::LoadingMedia
+                                 && p->mediaStatus() != QMediaPlayer::NoMedia,
+                             20000);
+    QCOMPARE(p->mediaStatus() == QMediaPlayer::InvalidMedia, false);
+    QCOMPARE(p->error(), QMediaPlayer::NoError);
+
+    // Played again while loaded: the same player plays it from the start.
+    view.playMedia_Index(4);
+    QCOMPARE(fileOf(p), kFiles[4]);
+    QCOMPARE(p->playbackState(), QMediaPlayer::PlayingState);
     view.clearAllMedia();
 }
 
