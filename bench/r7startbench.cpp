@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <grp.h>
 #include <poll.h>
@@ -517,8 +518,8 @@ int main(int argc, char **argv)
     }
     XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
 
-    printf("r7startbench: %d runs each on Xvfb %s%s, medians; program output in %s/*.log\n", opt.runs,
-           name.c_str(), comparing ? ", alternating" : "", acct.home.c_str());
+    printf("r7startbench: %d runs each on Xvfb %s%s, medians\n", opt.runs, name.c_str(),
+           comparing ? ", alternating" : "");
     if (!comparing && compareAuto)
         printf("(ckb-next is not installed: no comparison; apt-get install ckb-next to get the ratios)\n");
     fflush(stdout);
@@ -575,5 +576,14 @@ int main(int argc, char **argv)
 
     XCloseDisplay(dpy);
     stopXvfb();
-    return ours.failures || other.failures ? 1 : 0;
+    const bool failed = ours.failures || other.failures;
+    // The private home holds the programs' output: kept when a run failed
+    // or with -v, removed otherwise.
+    if (failed || opt.verbose) {
+        printf("program output kept in %s\n", acct.home.c_str());
+    } else {
+        std::error_code ignored;
+        std::filesystem::remove_all(acct.home, ignored);
+    }
+    return failed ? 1 : 0;
 }
