@@ -1,7 +1,14 @@
 #include "Startup.h"
 
+#include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <cstring>
 
 void enterExecutableFolder()
 {
@@ -9,4 +16,63 @@ void enterExecutableFolder()
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash >= 0)
         QDir::setCurrent(path.left(slash));
+}
+
+bool onlyPrintsText(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *flag : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], flag) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+void processCommandLine()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Configuration tool for the R7 USB gaming keyboard: key assignments, lighting, macros and profiles.\n"
+        "Keeps its data in a writable modules/ folder beside the executable when there is one, "
+        "otherwise in $XDG_DATA_HOME/r7config (~/.local/share/r7config).\n"
+        "A second start shows the running program's window."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(*QCoreApplication::instance());
+}
+
+datafolder::Choice chooseDataFolder()
+{
+    return datafolder::choose(QCoreApplication::applicationDirPath(), QStringLiteral(R7_SHIPPED_MODULES),
+                              qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("HOME"));
+}
+
+bool enterDataFolder(const datafolder::Choice &choice)
+{
+    QString error;
+    if (!datafolder::prepare(choice, QCoreApplication::applicationVersion(), &error)) {
+        const bool usable = QFileInfo(choice.workFolder + QStringLiteral("/modules")).isDir();
+        reportStartupProblem(error, !usable);
+        if (!usable)
+            return false;
+    }
+    if (!QDir::setCurrent(choice.workFolder)) {
+        reportStartupProblem(QStringLiteral("Cannot enter the data folder %1.").arg(choice.workFolder), true);
+        return false;
+    }
+    return true;
+}
+
+void reportStartupProblem(const QString &text, bool fatal)
+{
+    qCritical().noquote() << "r7config:" << text;
+    const QString platform = QGuiApplication::platformName();
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) && platform != QLatin1String("offscreen")
+        && platform != QLatin1String("minimal")) {
+        if (fatal)
+            QMessageBox::critical(nullptr, QStringLiteral("r7config"), text);
+        else
+            QMessageBox::warning(nullptr, QStringLiteral("r7config"), text);
+    }
 }

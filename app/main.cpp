@@ -1,5 +1,6 @@
 #include "HookCallbacks.h"
 #include "RenderPath.h"
+#include "SingleInstance.h"
 #include "Startup.h"
 #include "Ui_Controler.h"
 #include "Widget.h"
@@ -16,9 +17,27 @@
 
 int main(int argc, char **argv)
 {
+    if (onlyPrintsText(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     chooseRenderPath();
     QApplication app(argc, argv);
-    enterExecutableFolder();
+    QCoreApplication::setApplicationName(QStringLiteral("r7config"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(R7_VERSION));
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.r7config"));
+    processCommandLine();
+
+    // Every ./modules/ path of the program resolves against the data folder.
+    const datafolder::Choice data = chooseDataFolder();
+    if (!data.error.isEmpty()) {
+        reportStartupProblem(data.error, true);
+        return 1;
+    }
+    SingleInstance instance(data.workFolder);
+    if (!instance.claim())
+        return 0; // the running program shows its window instead
+    if (!enterDataFolder(data))
+        return 1;
 
 #ifdef R7_DEMO
     // The demo build talks to an emulated keyboard instead of the bus.
@@ -27,6 +46,8 @@ int main(int argc, char **argv)
 
     auto widget = std::make_unique<Widget>();
     widget->checkDevice();
+    QObject::connect(&instance, &SingleInstance::activationRequested, widget.get(),
+                     [w = widget.get()] { raiseWindow(w); });
 
     auto hooks = std::make_unique<Hook_Manager>();
     hooks->setup(widget->controller->view->kbLayoutType == 0);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Screenshots of the running program, one per skin, for people to look at:
+# Screenshots of the running program, per skin, for people to look at:
 # starts the program under Xvfb with a compositor (so the translucent window
-# blends), waits for the opening animation and writes a PNG of the window.
+# blends), waits for the opening animation, opens the KEY page, selects a
+# key and writes a PNG of the window (skin<N>.png); then one of each function
+# page (skin<N>-page<0..3>.png: KEY, MACRO, COLOR, BACKLIGHTING).
 #
 # Usage: tools/screenshot.sh [build folder] [output folder]
 #   defaults: build, <build folder>/artifacts
@@ -57,8 +59,23 @@ for skin in $(ls "$bin/modules/img" | sed -n 's/^skin\([0-9]*\)$/\1/p' | sort -n
     shot="$out/skin$skin.png"
     window=$(DISPLAY=":$display" xdotool search --pid "$app" 2>/dev/null | tail -1 || true)
     if [ -n "$window" ]; then
-        geometry=$(DISPLAY=":$display" xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print w "x" h "+" x "+" y}')
-        DISPLAY=":$display" import -window root -crop "$geometry" +repage "$shot"
+        read -r wx wy ww wh < <(DISPLAY=":$display" xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
+        # KEY in the function menu (row 0 at (8, 180), 150 x 37), then the
+        # key F1 of the picture (page area at (171, 96), picture at (23, 97)
+        # in it, F1 at (60, 0)); the pointer stays on the key.
+        DISPLAY=":$display" xdotool mousemove $((wx + 8 + 75)) $((wy + 180 + 18)) click 1
+        sleep 1.5
+        DISPLAY=":$display" xdotool mousemove $((wx + 171 + 23 + 60 + 14)) $((wy + 96 + 97 + 14)) click 1
+        sleep 1
+        DISPLAY=":$display" import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$shot"
+        # Each function page: a click on its row of the function menu (rows
+        # 37 px high, 10 apart); KEY is open, so it comes last.
+        for page in 1 2 3 0; do
+            DISPLAY=":$display" xdotool mousemove $((wx + 8 + 75)) $((wy + 180 + page * 47 + 18)) click 1
+            sleep "${R7_SCREENSHOT_PAGE_WAIT:-2}"
+            DISPLAY=":$display" import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/skin$skin-page$page.png"
+            echo "$out/skin$skin-page$page.png"
+        done
     else
         DISPLAY=":$display" import -window root "$shot"
     fi

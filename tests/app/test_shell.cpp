@@ -43,6 +43,8 @@ public:
         write(QStringLiteral("modules/setting/HWDef.bin"), hwDef);
         if (!apConfig.isNull())
             write(QStringLiteral("modules/setting/apConfig.bin"), apConfig);
+        // The skins of the build, so the scene finds every image it names.
+        QFile::link(previous + QStringLiteral("/modules/img"), dir.filePath(QStringLiteral("modules/img")));
         QDir::setCurrent(dir.path());
     }
     ~ScratchModules() { QDir::setCurrent(previous); }

@@ -1,12 +1,12 @@
 # What a rebuild does to the data beside the executables: shipped files are
 # refreshed, the user's configuration and profiles are kept, and the default
 # macros come only with a new macro folder (a deleted one stays deleted).
-# Run with -DSRC=<source modules> -DWORK=<scratch folder> -DSCRIPT=<CopyModules.cmake>.
+# Run with -DSRC=<source modules> -DWORK=<scratch folder> -DTOOL=<r7modules>.
 file(REMOVE_RECURSE "${WORK}")
 set(DST "${WORK}/bin/modules")
 
 function(copy_modules)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${SRC} -DDST=${DST} -P ${SCRIPT} RESULT_VARIABLE rc)
+  execute_process(COMMAND ${TOOL} ${SRC} ${DST} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "copying modules failed: ${rc}")
   endif()

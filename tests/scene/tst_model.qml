@@ -95,20 +95,20 @@ Item {
             clickRow(scene, "pfRow2")
             compare(pf.currentIndex, 2)
             compare(ui_View.calls, ["ui_21H_SetCurrentProfile(2)", "ui_82H_GetKeyboardMode()", "syncLed()",
-                                    "ui_88H_GetLEDType()"])
+                                    "ui_88H_GetLEDType()", "ui_88H_GetLEDType()"])
         }
 
         function test_contextMenu_data() {
             return [
                 { tag: "LOAD current", row: 1, entry: 0,
                   calls: ["loadProfile(1)", "ui_21H_SetCurrentProfile(1)", "ui_82H_GetKeyboardMode()", "syncLed()",
-                          "ui_88H_GetLEDType()"] },
+                          "ui_88H_GetLEDType()", "ui_88H_GetLEDType()"] },
                 { tag: "LOAD other", row: 0, entry: 0, calls: ["loadProfile(0)"] },
                 { tag: "SAVE current", row: 1, entry: 1, calls: ["saveProfile(1)"] },
                 { tag: "SAVE other", row: 2, entry: 1, calls: ["saveProfile(2)"] },
                 { tag: "RESET current", row: 1, entry: 2,
                   calls: ["resetProfile(1)", "ui_21H_SetCurrentProfile(1)", "ui_82H_GetKeyboardMode()", "syncLed()",
-                          "ui_88H_GetLEDType()"] },
+                          "ui_88H_GetLEDType()", "ui_88H_GetLEDType()"] },
                 { tag: "RESET other", row: 2, entry: 2, calls: ["resetProfile(2)"] },
                 { tag: "CANCEL", row: 1, entry: 3, calls: [] }
             ]
@@ -135,10 +135,76 @@ Item {
             tryCompare(menu, "visible", false, 5000)
         }
 
+        // Without a hardware definition there is no picture: ALL SAVE sends
+        // nothing rather than an all-empty key matrix.
+        function test_allSaveWithoutDefinition_data() {
+            return [
+                { tag: "no definition", hwDef: [], calls: [] },
+                { tag: "one key", hwDef: [1, 128, 0, 0, 1, "A", 20, 4], calls: ["ui_0C0DH_SetKeyMatrix(256)"] }
+            ]
+        }
+
+        function test_allSaveWithoutDefinition(data) {
+            ui_View.hwDef = data.hwDef
+            var scene = makeScene(1)
+            ui_View.hwDef = []
+            findChild(scene, "downItem").btnTotalApplyClicked()
+            compare(ui_View.calls.filter(function(c) { return c.indexOf("ui_0C0DH") === 0 }), data.calls)
+        }
+
+        // Keys outside the matrix, or on a position taken already, are left
+        // out; every position still has an entry.
+        function test_pictureWithFaultyKeys() {
+            ui_View.hwDef = [4, 8, 0, 0, 1, "A", 2, 4, 30, 0, 1, "B", 8, 5, 60, 0, 1, "C", 2, 6,
+                             90, 0, 1, "D", 7, 7]
+            var scene = makeScene(1)
+            ui_View.hwDef = []
+            var model = findChild(scene, "modelR7")
+            compare(model.getKey.length, 8)
+            compare(model.getKey[2].name, "A")
+            compare(model.getKey[7].name, "D")
+            compare(model.getKey[0].matrix, -1)
+            compare(model.getKey[0].keyCode_Default, 0)
+        }
+
         function test_noProfiles() {
             var scene = makeScene(0)
             compare(findChild(scene, "pfList").count, 0)
             verify(!findChild(scene, "pfRow0"))
+        }
+    }
+
+    TestCase {
+        name: "KeyCodeString"
+        when: windowShown
+        property var lookupComponent: Qt.createComponent("../../resources/modules/qml/R7/KeyCodeString.qml")
+
+        function test_lookups() {
+            compare(lookupComponent.status, Component.Ready, lookupComponent.errorString())
+            var lookups = createTemporaryObject(lookupComponent, holder)
+            // Two keys, the second with the first's default code; a stray
+            // element at the end is no key.
+            lookups.initUI([2, 128, 0, 0, 1, "A", 20, 4, 30, 0, 1, "A2", 21, 4, 99],
+                           ["A", "B", "ENTER", "constructor", "B2"], [4, 5, 40, 7])
+            compare(lookups.matrixTokeycode(20), 4)
+            compare(lookups.matrixTokeycode(21), 4)
+            compare(lookups.keycodeTomatrix(4), 21)
+            compare(lookups.matrixTokeycode(22), undefined)
+            compare(lookups.keycodeTostr(5), "B")
+            compare(lookups.strTokeycode("ENTER"), 40)
+            compare(lookups.strTokeycode("constructor"), 7)
+            // The shorter list decides: "B2" has no code.
+            compare(lookups.strTokeycode("B2"), undefined)
+            compare(lookups.keycodeTostr(6), undefined)
+            compare(lookups.strTokeycode("toString"), undefined)
+            compare(lookups.mousecodeTostr(0xF0), "MS-L")
+            compare(lookups.mousecodeTostr(0xF4), "MS-B5")
+            compare(lookups.strTomousecode("MS-M"), 0xF2)
+            compare(lookups.mousecodeTostr(0xF5), undefined)
+            // An empty definition leaves the key maps empty.
+            lookups.initUI([], [], [])
+            compare(lookups.keycodeTomatrix(4), undefined)
+            compare(lookups.keycodeTostr(5), undefined)
         }
     }
 }

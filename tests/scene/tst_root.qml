@@ -184,7 +184,7 @@ Item {
             var scene = makeScene()
             var settings = page(scene)
             ui_View.apConfig = []
-            ui_View.customFilePath = "/pictures/wall.png"
+            ui_View.customFilePath = "modules/img/skin1/background.png" // a picture that exists
             scene.initUI()
             ui_View.clear()
 
@@ -204,7 +204,7 @@ Item {
             settings.toggleBackground()
             compare(ui_View.calls, ["getCustomFilePath()"])
             verify(scene.isCustomBackground)
-            compare(String(scene.sourceCustomBackground), "file:///pictures/wall.png")
+            compare(String(scene.sourceCustomBackground), "file:modules/img/skin1/background.png")
             settings.toggleBackground()
             compare(ui_View.calls, ["getCustomFilePath()"])
             verify(!scene.isCustomBackground)

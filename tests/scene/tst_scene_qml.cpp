@@ -99,6 +99,10 @@ public slots:
     void saveProfile(int profile) { note(QStringLiteral("saveProfile(%1)").arg(profile)); }
     void resetProfile(int profile) { note(QStringLiteral("resetProfile(%1)").arg(profile)); }
     QVariantList getKeydefine(QVariant) { return {0, 0}; }
+    void ui_0C0DH_SetKeyMatrix(QVariantList src)
+    {
+        note(QStringLiteral("ui_0C0DH_SetKeyMatrix(%1)").arg(src.size()));
+    }
     QVariant ui_82H_GetKeyboardMode()
     {
         note(QStringLiteral("ui_82H_GetKeyboardMode()"));
@@ -108,9 +112,20 @@ public slots:
     QVariantList ui_88H_GetLEDType()
     {
         note(QStringLiteral("ui_88H_GetLEDType()"));
-        return {};
+        return {1, 4, 2, 0, 0, 0, 0};
     }
     QVariantList ui_B0H_GetColor() { return {}; }
+    void ui_08H_SetLEDType(uchar type, uchar brightness, uchar speed, uchar direction, uchar color, uchar bl0,
+                           uchar bl1)
+    {
+        note(QStringLiteral("ui_08H_SetLEDType(%1,%2,%3,%4,%5,%6,%7)")
+                 .arg(type).arg(brightness).arg(speed).arg(direction).arg(color).arg(bl0).arg(bl1));
+    }
+    QVariant loadDefaultProfile(QString key)
+    {
+        note(QStringLiteral("loadDefaultProfile(%1)").arg(key));
+        return QVariant();
+    }
     QStringList getMacroIniNames() { return {}; }
     QVariantList loadMacroIniConfig(QVariant) { return {}; }
     QStringList getGlobalStrings(QString code)

@@ -1,6 +1,7 @@
 // Draws the scene's two skins: every image the scene names, in a dark
 // "gaming" look with one accent colour per skin. Usage: r7skins <img folder>
-// writes <folder>/skin1 and <folder>/skin2.
+// writes <folder>/skin1 and <folder>/skin2; r7skins --icons <folder> writes
+// the application icon in the usual sizes as <folder>/hicolor/<n>x<n>/apps/r7config.png.
 #include <QColor>
 #include <QDir>
 #include <QFont>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -580,6 +582,33 @@ void drawSkin(const QString &name, const Scheme &s)
     }
 }
 
+// The application icon: a lit key cap with "R7" on a dark rounded tile, in
+// skin 1's colours.
+void drawAppIcon(int size, const Scheme &s)
+{
+    save(QStringLiteral("hicolor/%1x%1/apps/r7config.png").arg(size), size, size, [&](QPainter &p, int w, int h) {
+        const qreal m = std::max<qreal>(0.5, w / 32.0);
+        const QRectF tile(m, m, w - 2 * m, h - 2 * m);
+        QLinearGradient g(tile.topLeft(), tile.bottomLeft());
+        g.setColorAt(0, s.panelLight);
+        g.setColorAt(1, s.base);
+        p.setPen(QPen(s.accent2, std::max<qreal>(1, w / 48.0)));
+        p.setBrush(g);
+        p.drawRoundedRect(tile, w * 0.18, h * 0.18);
+
+        const QRectF cap = tile.adjusted(w * 0.16, h * 0.16, -w * 0.16, -h * 0.2);
+        if (w >= 32)
+            glowPath(p, roundRect(cap, w * 0.08), s.accent, w >= 64 ? 4 : 2);
+        QLinearGradient c(cap.topLeft(), cap.bottomLeft());
+        c.setColorAt(0, s.accent.lighter(120));
+        c.setColorAt(1, s.accent2);
+        p.setPen(QPen(Qt::white, std::max<qreal>(1, w / 64.0)));
+        p.setBrush(c);
+        p.drawRoundedRect(cap, w * 0.08, h * 0.08);
+        drawText(p, cap, QStringLiteral("R7"), std::max(6, int(h * 0.36)), s.base);
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -587,9 +616,16 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: r7skins <img folder>\n");
+    if (argc < 2 || (argc < 3 && std::strcmp(argv[1], "--icons") == 0)) {
+        std::fprintf(stderr, "usage: r7skins <img folder> | r7skins --icons <icon folder>\n");
         return 2;
+    }
+    if (std::strcmp(argv[1], "--icons") == 0) {
+        g_root = QString::fromLocal8Bit(argv[2]);
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            drawAppIcon(size, Scheme{QColor(0, 210, 255), QColor(0, 120, 255), QColor(12, 16, 22),
+                                     QColor(16, 20, 28), QColor(34, 42, 54)});
+        return g_failures == 0 ? 0 : 1;
     }
     g_root = QString::fromLocal8Bit(argv[1]);
 

@@ -1,5 +1,5 @@
 import QtQuick
-import "../common/ShowClose.js" as ShowClose
+import "../common"
 
 // The profile menu: one row per on-board profile (P01, P02, ...). A left
 // click on another row switches to it; a right click opens the context menu
@@ -113,73 +113,11 @@ Item {
     }
 
     // Closes only through one of its entries.
-    Rectangle {
+    ContextMenu {
         id: itLvContextMenu
         objectName: "contextMenu"
         property int profileIndex: 0
-        color: "#20000000"
-        width: 45
-        height: 20 * 4
-        visible: false
-        opacity: 0
-
-        function show(atX, atY) {
-            ShowClose.fadeIn(fadeIn, fadeOut, function() {
-                itLvContextMenu.x = atX
-                itLvContextMenu.y = atY
-                itLvContextMenu.visible = true
-            })
-        }
-
-        function close() {
-            ShowClose.fadeOut(fadeIn, fadeOut)
-        }
-
-        ListView {
-            anchors.fill: parent
-            interactive: false
-            model: mod2
-            delegate: Item {
-                objectName: "contextEntry" + index
-                width: 45
-                height: 20
-                Text {
-                    anchors.centerIn: parent
-                    text: name
-                    font.family: globalSetting_fontFamily
-                    font.pixelSize: globalSetting_size
-                    color: !btnEnable ? globalSetting_color_disable
-                                      : (entryMouse.containsMouse ? globalSetting_color : globalSetting_color_enable)
-                }
-                MouseArea {
-                    id: entryMouse
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    enabled: btnEnable
-                    onClicked: pfItem.btnClick_ContextMenu(index)
-                }
-            }
-        }
-
-        NumberAnimation {
-            id: fadeIn
-            target: itLvContextMenu
-            property: "opacity"
-            from: 0
-            to: 1
-            easing.type: Easing.OutExpo
-            duration: animation_speed * 1.5
-        }
-
-        NumberAnimation {
-            id: fadeOut
-            target: itLvContextMenu
-            property: "opacity"
-            from: 1
-            to: 0
-            easing.type: Easing.OutExpo
-            duration: animation_speed
-            onRunningChanged: if (!running) itLvContextMenu.visible = false
-        }
+        model: mod2
+        onEntryClicked: (index) => pfItem.btnClick_ContextMenu(index)
     }
 }

@@ -1,10 +1,572 @@
 import QtQuick
+import "../common"
 
-// Stand-in for the macro page: the functions the model item calls.
+// The macro page: the macro files at the left, the actions of the selected
+// macro at the right, the editor (mouse button, key, delay) and the edit
+// buttons between them. Every change is saved at once; the library re-sends
+// a macro that is bound to a slot.
 Item {
+    id: page
     width: 759
     height: 396
-    function initUI() {}
-    function translateStrings() {}
-    function refreshMacroFiles() {}
+
+    property bool isRecordStart: false
+    // The clipboard: one action line. Filled by Copy it may be pasted any
+    // number of times, by Cut once.
+    property string scrapbook: ""
+    property bool isUnlimitedCopy: false
+
+    readonly property string cmdDown: "    [Down]"
+    readonly property string cmdUp: "      [Up]"
+    readonly property string cmdDelay: "   [Delay]"
+
+    readonly property int fileIndex: fl_MacroFile.lvItems.currentIndex
+    readonly property int actionIndex: fl_MacroAction.lvItems.currentIndex
+    readonly property bool hasFile: fileIndex >= 0 && fileIndex < md_MacroFile.count
+    readonly property bool hasAction: actionIndex >= 0 && actionIndex < md_MacroActions.count
+
+    function initUI() {
+        refreshMacroFiles()
+    }
+
+    function translateStrings() {
+        var entries = [84, 85, 112, 78]
+        for (var i = 0; i < mdContextMenu.count; ++i)
+            mdContextMenu.setProperty(i, "name", globalSetting_stringList[entries[i]])
+    }
+
+    // Every captured key: the key box, and while recording the action list.
+    function detectKeyboard(isDown, usbCode) {
+        keyboardAction.detectKeyboard(isDown, usbCode)
+        if (!isRecordStart)
+            return
+        var name = _KeyCodeString.keycodeTostr(usbCode)
+        if (name === undefined || name === null || String(name) === "")
+            return
+        md_MacroActions.append({ textX: String(name), textR: isDown ? cmdDown : cmdUp })
+    }
+
+    function refreshMacroFiles() {
+        md_MacroFile.clear()
+        var names = ui_View.getMacroIniNames()
+        for (var i = 0; i < names.length; ++i)
+            md_MacroFile.append({ textX: String(names[i]).slice(0, -4), textR: "" })
+    }
+
+    function refreshMacroActions() {
+        md_MacroActions.clear()
+        fl_MacroAction.lvItems.currentIndex = -1
+        var name = getCurrentMacroName()
+        if (name === undefined)
+            return
+        var lines = ui_View.loadMacroIni(name)
+        for (var i = 0; i < lines.length; ++i)
+            appendLine(md_MacroActions.count, String(lines[i]))
+    }
+
+    function getCurrentMacroName() {
+        return hasFile ? md_MacroFile.get(fileIndex).textX : undefined
+    }
+
+    function getAllMacroActions() {
+        var lines = []
+        for (var i = 0; i < md_MacroActions.count; ++i) {
+            var e = md_MacroActions.get(i)
+            lines.push(e.textX + e.textR)
+        }
+        return lines
+    }
+
+    function getCurrentMacroActions() {
+        if (!hasAction)
+            return undefined
+        var e = md_MacroActions.get(actionIndex)
+        return e.textX + e.textR
+    }
+
+    function save() {
+        if (!ui_View.saveMacroIni(getCurrentMacroName(), getAllMacroActions())) {
+            md_MacroActions.clear()
+            fl_MacroAction.lvItems.currentIndex = -1
+        }
+    }
+
+    // A line split into its value and its 10-character command.
+    function appendLine(at, line) {
+        md_MacroActions.insert(at, { textX: line.slice(0, -10), textR: line.slice(-10) })
+    }
+
+    // Inserts the lines before the selected action (which stays selected),
+    // or at the end when none is selected.
+    function addLines(lines) {
+        var selected = hasAction ? actionIndex : -1
+        var at = selected >= 0 ? selected : md_MacroActions.count
+        for (var i = 0; i < lines.length; ++i)
+            appendLine(at + i, lines[i])
+        fl_MacroAction.lvItems.currentIndex = selected >= 0 ? selected + lines.length : -1
+    }
+
+    // Removes the selected action; its successor (or the new last) is selected.
+    function removeSelected() {
+        var at = actionIndex
+        md_MacroActions.remove(at)
+        fl_MacroAction.lvItems.currentIndex = Math.min(at, md_MacroActions.count - 1)
+    }
+
+    function addPress(name) {
+        addLines([name + cmdDown, name + cmdUp])
+        save()
+    }
+
+    function startRecord() {
+        md_MacroActions.clear()
+        fl_MacroAction.lvItems.currentIndex = -1
+        var name = getCurrentMacroName()
+        if (name !== undefined && String(name) !== "")
+            isRecordStart = true
+    }
+
+    function stopRecord() {
+        isRecordStart = false
+        save()
+    }
+
+    function addKey() {
+        var name = _KeyCodeString.keycodeTostr(keyboardAction.tmpKeycodeUSB)
+        if (name !== undefined && name !== null && String(name) !== "")
+            addPress(String(name))
+    }
+
+    function addMouse() {
+        var name = _KeyCodeString.mousecodeTostr(0xF0 + mouseAction.getCurIndex())
+        if (name !== undefined)
+            addPress(name)
+    }
+
+    function addDelay() {
+        if (delayInput.activeFocus)
+            delayInput.focus = false
+        addLines([delayBox.value + cmdDelay])
+        save()
+    }
+
+    function deleteAction() {
+        removeSelected()
+        save()
+    }
+
+    function cutAction() {
+        isUnlimitedCopy = false
+        scrapbook = getCurrentMacroActions()
+        removeSelected()
+        save()
+    }
+
+    function pasteAction() {
+        var line = scrapbook
+        if (!isUnlimitedCopy)
+            scrapbook = ""
+        addLines([line])
+        save()
+    }
+
+    function copyAction() {
+        isUnlimitedCopy = true
+        scrapbook = getCurrentMacroActions()
+    }
+
+    // The file list's context menu: 0 LOAD, 1 SAVE, 2 RENAME, 3 CANCEL.
+    function btnClick_ContextMenu(index) {
+        var row = macroContextMenu.profileIndex
+        macroContextMenu.close()
+        if (row < 0 || row >= md_MacroFile.count)
+            return
+        var name = md_MacroFile.get(row).textX
+        if (index === 0) {
+            ui_View.loadMacroIniFromFile(name)
+            if (row === fileIndex)
+                refreshMacroActions()
+        } else if (index === 1) {
+            ui_View.saveMacroIniToFile(name)
+        } else if (index === 2) {
+            fl_MacroFile.editFileName(row)
+        }
+    }
+
+    // A rename the library refused (the name is taken or not allowed) keeps
+    // the old name: the list is read back from the folder, and the renamed
+    // file stays selected when it was.
+    function renameFile(oldName, newName) {
+        var wasSelected = hasFile && md_MacroFile.get(fileIndex).textX === newName
+        ui_View.renameMacroIniFile(oldName, newName)
+        Qt.callLater(function() {
+            var names = ui_View.getMacroIniNames()
+            var renamed = names.indexOf(newName + ".bin") >= 0 ? newName : oldName
+            refreshMacroFiles()
+            if (!wasSelected)
+                return
+            for (var i = 0; i < md_MacroFile.count; ++i) {
+                if (md_MacroFile.get(i).textX === renamed) {
+                    fl_MacroFile.lvItems.currentIndex = i
+                    return
+                }
+            }
+            fl_MacroFile.lvItems.currentIndex = -1
+            refreshMacroActions()
+        })
+    }
+
+    Connections {
+        target: mainItem_R7
+        function onMsg_KB(isDown, usbCode) { page.detectKeyboard(isDown, usbCode) }
+    }
+
+    ListModel { id: md_MacroFile }
+    ListModel { id: md_MacroActions }
+
+    ListModel {
+        id: md_MouseAction
+        ListElement { textX: "MOUSE【 LEFT 】" }
+        ListElement { textX: "MOUSE【 RIGHT 】" }
+        ListElement { textX: "MOUSE【 MIDDLE 】" }
+        ListElement { textX: "MOUSE【 BACKWARD 】" }
+        ListElement { textX: "MOUSE【 FORWARD 】" }
+    }
+
+    ListModel {
+        id: mdContextMenu
+        ListElement { name: "LOAD"; btnEnable: true }
+        ListElement { name: "SAVE"; btnEnable: true }
+        ListElement { name: "RENAME"; btnEnable: true }
+        ListElement { name: "CANCEL"; btnEnable: true }
+    }
+
+    Image {
+        id: background
+        source: sourceFnCommonBackground
+    }
+
+    component Header: Rectangle {
+        property alias title: titleText.text
+        property real freeWidth: width
+        width: 141
+        height: 21
+        color: "#80000000"
+        Text {
+            id: titleText
+            width: parent.freeWidth
+            anchors.verticalCenter: parent.verticalCenter
+            horizontalAlignment: Text.AlignHCenter
+            font.family: globalSetting_fontFamily
+            font.bold: true
+            font.pixelSize: globalSetting_size
+            color: globalSetting_color
+        }
+    }
+
+    // The macro files.
+    Image {
+        x: 118
+        y: 52
+        source: sourceBtnFileListFrame
+    }
+    Header {
+        id: fileHeader
+        x: 119
+        y: 55
+        title: globalSetting_stringList[44]
+        // Kept for the library's interface; the user cannot reach them.
+        Button_2state {
+            id: btnDeleteFile
+            visible: false
+            anchors.right: parent.right
+            source0: sourceDelete0
+            source1: sourceDelete1
+            onClicked: {
+                if (page.hasFile && ui_View.deleteMacroIni(page.getCurrentMacroName())) {
+                    page.refreshMacroFiles()
+                    page.refreshMacroActions()
+                }
+            }
+        }
+        Button_2state {
+            visible: false
+            anchors.right: btnDeleteFile.left
+            anchors.rightMargin: -1
+            source0: sourceAdd0
+            source1: sourceAdd1
+            onClicked: {
+                ui_View.createMacroIni()
+                page.refreshMacroFiles()
+            }
+        }
+    }
+    FileList {
+        id: fl_MacroFile
+        objectName: "macroFileList"
+        x: 119
+        y: 55 + 22
+        width: 141
+        height: 198
+        color: "#80000000"
+        mdItems: md_MacroFile
+        enabled: !page.isRecordStart
+        opacity: enabled ? 1.0 : 0.2
+        onListElementClicked: (index) => page.refreshMacroActions()
+        onListElementRightBtnClicked: (index) => {
+            macroContextMenu.profileIndex = index
+            macroContextMenu.show(119 - 45, index * 20 - fl_MacroFile.lvItems.contentY + 40)
+        }
+        onEditFileName_completed: (oldName, newName) => page.renameFile(oldName, newName)
+    }
+
+    // The actions of the selected macro.
+    Image {
+        x: 467
+        y: 52
+        source: sourceBtnFileListFrame
+    }
+    Header {
+        x: 468
+        y: 55
+        title: globalSetting_stringList[45]
+        freeWidth: recordButton.x
+        Button_2state {
+            id: stopButton
+            objectName: "stopButton"
+            anchors.right: parent.right
+            source0: sourceStop0
+            source1: sourceStop1
+            enabled: page.isRecordStart
+            onClicked: page.stopRecord()
+        }
+        Button_2state {
+            id: recordButton
+            objectName: "recordButton"
+            anchors.right: stopButton.left
+            anchors.rightMargin: -1
+            source0: sourceRecord0
+            source1: sourceRecord1
+            enabled: page.hasFile && !page.isRecordStart
+            onClicked: page.startRecord()
+        }
+    }
+    FileList {
+        id: fl_MacroAction
+        objectName: "macroActionList"
+        x: 468
+        y: 55 + 22
+        width: 141
+        height: 198
+        color: "#80000000"
+        mdItems: md_MacroActions
+    }
+
+    component EditButton: Button_2state {
+        id: editButton
+        property string hint: ""
+        property bool showHint: true
+        Image {
+            x: -1
+            y: -1
+            source: sourceBtnFrame
+        }
+        Text {
+            anchors.right: parent.left
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            visible: editButton.mouse.containsMouse && editButton.showHint
+            text: editButton.hint
+            font.family: globalSetting_fontFamily
+            font.bold: true
+            font.pixelSize: globalSetting_size
+            color: globalSetting_color
+        }
+    }
+
+    // Delete, Cut, Paste, Copy; a hint left of each while hovered.
+    Rectangle {
+        x: 446
+        y: 77
+        width: 21
+        height: 87
+        color: "#80000000"
+
+        EditButton {
+            objectName: "deleteButton"
+            y: 0
+            source0: sourceSolidDelete0
+            source1: sourceSolidDelete1
+            hint: globalSetting_stringList[80]
+            enabled: page.hasAction
+            onClicked: page.deleteAction()
+        }
+        EditButton {
+            objectName: "cutButton"
+            y: 22
+            source0: sourceSolidCut0
+            source1: sourceSolidCut1
+            hint: globalSetting_stringList[81]
+            enabled: page.hasAction
+            onClicked: page.cutAction()
+        }
+        EditButton {
+            objectName: "pasteButton"
+            y: 44
+            source0: sourceSolidPaste0
+            source1: sourceSolidPaste1
+            hint: globalSetting_stringList[82]
+            enabled: page.scrapbook !== "" && page.hasFile
+            showHint: enabled
+            onClicked: page.pasteAction()
+        }
+        EditButton {
+            objectName: "copyButton"
+            y: 66
+            source0: sourceSolidCopy0
+            source1: sourceSolidCopy1
+            hint: globalSetting_stringList[83]
+            enabled: page.hasAction
+            onClicked: page.copyAction()
+        }
+    }
+
+    // The editor: mouse button, key and delay, each with its add button.
+    component AddSquare: Rectangle {
+        id: square
+        property bool active: true
+        signal clicked
+        width: 21
+        height: 21
+        color: "#80000000"
+        Image {
+            x: -1
+            y: -1
+            source: sourceBtnFrame
+        }
+        Button_2state {
+            id: addButton
+            enabled: square.active
+            source0: sourceAdd0
+            source1: sourceAdd1
+            onClicked: square.clicked()
+        }
+    }
+
+    Item {
+        x: 290
+        y: 205
+        // The drop-down opens over the boxes below it.
+        z: 1
+
+        Item {
+            id: keyRow
+            y: 22
+            width: keyboardAction.width
+            height: keyboardAction.height
+            KeyInput_2 {
+                id: keyboardAction
+                objectName: "keyboardAction"
+                Component.onCompleted: {
+                    text.anchors.centerIn = undefined
+                    text.anchors.verticalCenter = keyboardAction.verticalCenter
+                    text.x = 10
+                }
+            }
+            AddSquare {
+                objectName: "addKey"
+                x: keyboardAction.width + 5
+                anchors.verticalCenter: keyboardAction.verticalCenter
+                active: page.hasFile && keyboardAction.tmpKeycodeUSB !== 0
+                onClicked: page.addKey()
+            }
+        }
+
+        Image {
+            id: delayBox
+            objectName: "delayBox"
+            property int value: 1000
+            y: 44
+            source: sourceSlider
+            Row {
+                x: 10
+                anchors.verticalCenter: parent.verticalCenter
+                Text {
+                    text: "DELAY【 "
+                    font.family: globalSetting_fontFamily
+                    font.bold: true
+                    font.pixelSize: globalSetting_size
+                    color: globalSetting_color_enable
+                }
+                TextInput {
+                    id: delayInput
+                    objectName: "delayInput"
+                    width: Math.max(contentWidth, 8)
+                    font.family: globalSetting_fontFamily
+                    font.bold: true
+                    font.pixelSize: globalSetting_size
+                    color: activeFocus ? globalSetting_color : globalSetting_color_enable
+                    selectByMouse: true
+                    maximumLength: 5
+                    // Whole numbers 0 to 65535: anything else is refused while typing.
+                    validator: RegularExpressionValidator {
+                        regularExpression: /(0|[1-9][0-9]{0,3}|[1-5][0-9]{4}|6[0-4][0-9]{3}|65[0-4][0-9]{2}|655[0-2][0-9]|6553[0-5])?/
+                    }
+                    text: delayBox.value
+                    Keys.onReturnPressed: focus = false
+                    Keys.onEnterPressed: focus = false
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            return
+                        var n = parseInt(text, 10)
+                        delayBox.value = Math.max(isNaN(n) ? 0 : n, 10)
+                        text = Qt.binding(function() { return delayBox.value })
+                    }
+                }
+                Text {
+                    text: " 】ms"
+                    font.family: globalSetting_fontFamily
+                    font.bold: true
+                    font.pixelSize: globalSetting_size
+                    color: globalSetting_color_enable
+                }
+            }
+            AddSquare {
+                objectName: "addDelay"
+                x: delayBox.width + 5
+                anchors.verticalCenter: parent.verticalCenter
+                active: page.hasFile
+                onClicked: page.addDelay()
+            }
+        }
+
+        // Last, so that the open list lies over the boxes.
+        Item {
+            width: mouseAction.width
+            height: mouseAction.height
+            DropdownList {
+                id: mouseAction
+                objectName: "mouseAction"
+                mdItems: md_MouseAction
+                defaultIndex: 0
+            }
+            AddSquare {
+                objectName: "addMouse"
+                x: mouseAction.width + 5
+                anchors.verticalCenter: mouseAction.verticalCenter
+                active: page.hasFile && mouseAction.defaultIndex >= 0
+                onClicked: page.addMouse()
+            }
+        }
+    }
+
+    ContextMenu {
+        id: macroContextMenu
+        objectName: "macroContextMenu"
+        entryName: "macroContextEntry"
+        property int profileIndex: 0
+        z: 10
+        model: mdContextMenu
+        onEntryClicked: (index) => page.btnClick_ContextMenu(index)
+    }
 }

@@ -20,6 +20,7 @@ Item {
 
         Button_2state {
             id: _Reset_IMG
+            objectName: "totalReset"
             x: 350
             y: 13
             source0: sourceReset0
@@ -43,6 +44,7 @@ Item {
 
         Button_2state {
             id: _Apply_IMG
+            objectName: "totalApply"
             x: 350 + _Reset_IMG.width + resetLabel.width + 35
             y: 13
             source0: sourceApply0

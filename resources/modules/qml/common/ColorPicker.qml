@@ -14,6 +14,7 @@ import QtQuick
 //   pickerX, pickerY         where the strip and the inputs lie, relative to the
 //                            table's top left (default: 5 px below the table).
 //   showPreview (bool)       a 39 x 6 swatch in _RGB, 12 px right of the inputs.
+//   pickerVisible (bool, true) false shows the table alone (choice only).
 //   tableWidth (read only)   the table's width (145), for placing neighbours.
 // Signals
 //   entryClicked(int index)  a table entry was clicked; it is current and the
@@ -39,12 +40,14 @@ Item {
     property real pickerX: 0
     property real pickerY: table.height + 5
     property bool showPreview: false
+    property bool pickerVisible: true
     readonly property real tableWidth: table.width
     signal entryClicked(int index)
     signal picked(int source)
 
-    width: Math.max(table.width, pickerX + previewSwatch.x + (showPreview ? previewSwatch.width : 0))
-    height: Math.max(table.height, pickerY + paletteImage.height)
+    width: pickerVisible ? Math.max(table.width, pickerX + previewSwatch.x + (showPreview ? previewSwatch.width : 0))
+                         : table.width
+    height: pickerVisible ? Math.max(table.height, pickerY + paletteImage.height) : table.height
 
     function hex2(v) {
         var s = Number(v).toString(16)
@@ -167,6 +170,7 @@ Item {
         x: picker.pickerX
         y: picker.pickerY
         width: 96
+        visible: picker.pickerVisible
         source: sourcePalette
 
         Rectangle {
@@ -202,6 +206,7 @@ Item {
         id: inputColumn
         x: paletteImage.x + paletteImage.width + 10
         anchors.verticalCenter: paletteImage.verticalCenter
+        visible: picker.pickerVisible
         spacing: 3
         Repeater {
             model: inputModel
@@ -255,7 +260,7 @@ Item {
         y: paletteImage.y + 2
         width: 39
         height: 6
-        visible: picker.showPreview
+        visible: picker.showPreview && picker.pickerVisible
         color: picker._RGB
         border.width: 1
         border.color: globalSetting_color_disable

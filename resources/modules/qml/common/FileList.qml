@@ -119,15 +119,19 @@ Rectangle {
                     enabled: !row.isEditing
                     acceptedButtons: Qt.LeftButton | Qt.RightButton
                     onClicked: (mouse) => {
+                        // Held here: a page may refill the list while the
+                        // selection changes, which ends this row's lookups.
+                        var list = fileList
+                        var view = listView
                         if (mouse.button === Qt.RightButton) {
-                            fileList.listElementRightBtnClicked(index)
+                            list.listElementRightBtnClicked(index)
                             return
                         }
-                        if (listView.currentIndex === index)
-                            listView.currentIndex = -1
+                        if (view.currentIndex === index)
+                            view.currentIndex = -1
                         else
-                            listView.currentIndex = index
-                        fileList.listElementClicked(listView.currentIndex)
+                            view.currentIndex = index
+                        list.listElementClicked(view.currentIndex)
                     }
                 }
 

@@ -2,7 +2,7 @@ import QtQuick
 
 // Five cells in a cross; only right (1) and left (2) react.
 Item {
-    id: wheel
+    id: steeringWheel
     property int currentIndex: 1
     property int textSize: 12
     property color textColor: "#000000"
@@ -24,15 +24,15 @@ Item {
         property int index: 0
         property bool reacts: false
         property string label: ""
-        source: (reacts && (cellMouse.containsMouse || wheel.currentIndex === index)) ? sourceSliderFiller1
+        source: (reacts && (cellMouse.containsMouse || steeringWheel.currentIndex === index)) ? sourceSliderFiller1
                                                                                      : sourceSliderFiller0
         Text {
             anchors.centerIn: parent
             text: cell.label
             font.family: "Arial"
             font.bold: true
-            font.pixelSize: wheel.textSize
-            color: wheel.textColor
+            font.pixelSize: steeringWheel.textSize
+            color: steeringWheel.textColor
         }
         MouseArea {
             id: cellMouse
@@ -40,8 +40,8 @@ Item {
             hoverEnabled: true
             enabled: cell.reacts
             onClicked: {
-                wheel.currentIndex = cell.index
-                wheel.wheelClicked(cell.index)
+                steeringWheel.currentIndex = cell.index
+                steeringWheel.wheelClicked(cell.index)
             }
         }
     }

@@ -1,0 +1,559 @@
+// The key definition page and the profile menu, driven with mouse events
+// on the real scene in the real view, against a virtual R7: what reaches the
+// keyboard, and what the profile file holds afterwards.
+#include "../view/ViewFixture.h"
+#include "view/macro_codec.h"
+
+#include <QMouseEvent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace viewtest;
+
+namespace {
+
+class Controller : public QObject
+{
+    Q_OBJECT
+public slots:
+    void onMinimize() {}
+    void onXChanged(int) {}
+    void onYChanged(int) {}
+};
+
+QQuickItem *findItem(QQuickItem *parent, const QString &name)
+{
+    for (QQuickItem *child : parent->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *rowOf(QQuickItem *listView, int index)
+{
+    QQuickItem *row = nullptr;
+    QMetaObject::invokeMethod(listView, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+    return row;
+}
+
+// The SET_FEATURE requests that reached the keyboard, as command codes.
+QList<int> requests(const QList<VirtualR7::LogEntry> &log)
+{
+    QList<int> codes;
+    for (const VirtualR7::LogEntry &e : log)
+        if (e.dir == VirtualR7::Dir::ToDevice && e.kind == VirtualR7::Kind::Feature && e.bytes.size() > 1)
+            codes << quint8(e.bytes.at(1));
+    return codes;
+}
+
+int codeAt(const QByteArray &matrix, int position)
+{
+    return quint8(matrix.at(2 * position)) | (quint8(matrix.at(2 * position + 1)) << 8);
+}
+
+const QByteArray kMacroAlpha = "[config]\nindex=3\nrepeat=1\ntotal=2\n\n[macro]\n0=A    [Down]\n1=A      [Up]\n";
+const QByteArray kMacroBeta = "[config]\nindex=7\nrepeat=1\ntotal=4\n\n[macro]\n"
+                              "0=B    [Down]\n1=50   [Delay]\n2=B      [Up]\n3=C    [Down]\n";
+
+// A scratch modules/ tree (shipped settings, skins, two macros), the
+// virtual keyboard and the scene in the view, opened as the program opens
+// it, with fast animations.
+struct KeyScene
+{
+    using Prepare = std::function<void(Scratch &)>;
+    explicit KeyScene(const Prepare &prepare = {})
+    {
+        ok = scratch.ok && copyTree(scratch.previous + QStringLiteral("/modules/img"), scratch.path(QStringLiteral("img")))
+             && scratch.write(QStringLiteral("macro/alpha.bin"), kMacroAlpha)
+             && scratch.write(QStringLiteral("macro/beta.bin"), kMacroBeta);
+        if (prepare)
+            prepare(scratch);
+        view = std::make_unique<myQQuickView>();
+        view->hid = device.hid;
+        view->syncFW();
+        view->rootContext()->setContextProperty(QStringLiteral("ui_View"), view.get());
+        view->rootContext()->setContextProperty(QStringLiteral("hid"), device.hid);
+        view->rootContext()->setContextProperty(QStringLiteral("ui_Ctl"), &controller);
+        view->setSource(QUrl(QStringLiteral("qrc:/modules/qml/main.qml")));
+        root = view->rootObject();
+        ok = ok && root;
+        if (!ok)
+            return;
+        QMetaObject::invokeMethod(root, "initUI");
+        root->findChild<QObject *>(QStringLiteral("pageGlobalsetting"))->setProperty("_AnimationSpeed", 10);
+        page = root->findChild<QQuickItem *>(QStringLiteral("pageKeydefine"));
+        model = page ? findItem(page, QStringLiteral("modelR7")) : nullptr;
+        view->show();
+        ok = page && model && QTest::qWaitForWindowExposed(view.get());
+        QMetaObject::invokeMethod(root, "run");
+        QQuickItem *area = root->findChild<QQuickItem *>(QStringLiteral("fkPage"));
+        QQuickItem *pf = root->findChild<QQuickItem *>(QStringLiteral("pfItem"));
+        ok = ok && QTest::qWaitFor([&] {
+                 return area->isVisible() && area->property("contentX").toReal() == 0
+                        && pf->x() == 1000 - pf->width() - 8 && view->isEnabled();
+             }, 10000);
+        settle();
+    }
+
+    // Device work done and the busy protection over.
+    bool settle()
+    {
+        const bool enabled = QTest::qWaitFor([this] { return view->isEnabled(); }, 10000);
+        device.hid->waitForExchange();
+        return enabled;
+    }
+
+    QQuickItem *item(const char *name) const { return findItem(page, QLatin1String(name)); }
+    // Delegates of list views are items of the tree but no QObject children.
+    QQuickItem *sceneItem(const char *name) const
+    {
+        return findItem(qobject_cast<QQuickItem *>(root), QLatin1String(name));
+    }
+
+    QQuickItem *key(const QString &name) const
+    {
+        for (QQuickItem *k : model->childItems())
+            if (k->property("name").toString() == name && k->property("matrix").toInt() >= 0)
+                return k;
+        return nullptr;
+    }
+    QQuickItem *keyAt(int matrix) const
+    {
+        for (QQuickItem *k : model->childItems())
+            if (k->property("matrix").toInt() == matrix)
+                return k;
+        return nullptr;
+    }
+
+    static QPoint centre(QQuickItem *item)
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+
+    void send(QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, QPointF(at), view->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &event);
+    }
+    void click(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(view.get(), button, Qt::NoModifier, centre(target));
+    }
+    void hover(const QPoint &at) { send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+    // Press, move in steps, release.
+    void drag(const QPoint &from, const QPoint &to)
+    {
+        hover(from);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 8; ++i)
+            send(QEvent::MouseMove, from + (to - from) * i / 8, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+
+    // The KEY page shown, gaming mode on.
+    bool openKeyPage()
+    {
+        click(sceneItem("fnRow0"));
+        QQuickItem *area = sceneItem("fkPage");
+        if (!QTest::qWaitFor([&] { return page->isVisible() && area->property("contentX").toReal() == 0; }, 5000))
+            return false;
+        if (!page->property("isGameMode").toBool())
+            click(item("gamingMode"));
+        return page->property("isGameMode").toBool() && settle();
+    }
+
+    void chooseFromDropdown(const char *name, int row)
+    {
+        QQuickItem *list = item(name);
+        click(list);
+        QVERIFY(QTest::qWaitFor([&] { return list->property("isSelect").toBool(); }, 5000));
+        QQuickItem *r = rowOf(findItem(list, QStringLiteral("listView")), row);
+        QVERIFY(r);
+        click(r);
+        QVERIFY(QTest::qWaitFor([&] { return !list->property("isSelect").toBool(); }, 5000));
+    }
+
+    void chooseFromFileList(const char *name, int row)
+    {
+        QQuickItem *button = item(name);
+        click(button);
+        QVERIFY(QTest::qWaitFor([&] { return button->property("isSelect").toBool(); }, 5000));
+        QQuickItem *lv = findItem(button, QStringLiteral("innerList"))->property("lvItems").value<QQuickItem *>();
+        QQuickItem *r = rowOf(lv, row);
+        QVERIFY(r);
+        click(r);
+        QVERIFY(QTest::qWaitFor([&] { return !button->property("isSelect").toBool(); }, 5000));
+    }
+
+    QList<int> storedPair(int profile, int position) const
+    {
+        return toInts(readBack(scratch.path(QStringLiteral("setting/p%1.bin").arg(profile)),
+                               QStringLiteral("keydefine0/%1").arg(position)));
+    }
+
+    Scratch scratch;
+    Device device;
+    Controller controller;
+    std::unique_ptr<myQQuickView> view;
+    QObject *root = nullptr;
+    QQuickItem *page = nullptr;
+    QQuickItem *model = nullptr;
+    bool ok = false;
+};
+
+} // namespace
+
+class TestSceneKeydefine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(QStringLiteral("modules/img/skin1/model_kb/k1-0.png")),
+                 "the generated skins are missing beside the test");
+    }
+
+    void pictureFromTheHardwareDefinition()
+    {
+        KeyScene scene;
+        QVERIFY(scene.ok);
+        const QVariantList def = scene.view->loadHWDef();
+        const int keys = def.at(0).toInt();
+        const QVariantList getKey = scene.model->property("getKey").toList();
+        // Every matrix position has an entry; keys where the picture has one.
+        QCOMPARE(getKey.size(), def.at(1).toInt());
+        int drawn = 0;
+        for (QQuickItem *k : scene.model->childItems())
+            drawn += k->property("matrix").toInt() >= 0;
+        QCOMPARE(drawn, keys);
+        QQuickItem *esc = scene.key(QStringLiteral("ESC"));
+        QVERIFY(esc);
+        QCOMPARE(esc->position(), QPointF(def.at(2).toInt(), def.at(3).toInt()));
+        QCOMPARE(scene.model->position(), QPointF(23, 97));
+    }
+
+    // Gaming mode on, key A selected, key B dragged onto the KEYBOARD box,
+    // Apply: A's position holds B's code on the keyboard and in the profile.
+    void dragAssignsAndApplySendsBothHalves()
+    {
+        KeyScene scene;
+        QVERIFY(scene.ok);
+        scene.device.kb.clearLog();
+        QVERIFY(scene.openKeyPage());
+        QCOMPARE(scene.device.firmware().options[0], quint8(1));
+        QCOMPARE(requests(scene.device.kb.log()).last(), 0x02);
+
+        QQuickItem *a = scene.key(QStringLiteral("A"));
+        QQuickItem *b = scene.key(QStringLiteral("B"));
+        QVERIFY(a && b);
+        const int aMatrix = a->property("matrix").toInt();
+        const int bCode = b->property("keyCode_Default").toInt();
+        const int onKeyboard = codeAt(scene.device.firmware().keyMatrix, aMatrix);
+        scene.click(a);
+        QCOMPARE(scene.model->property("curKeyMatrix").toInt(), aMatrix);
+        QVERIFY(findItem(a, QStringLiteral("selectFrame"))->isVisible());
+        QQuickItem *box = scene.item("keyboardBox");
+        QVERIFY(box->isVisible());
+
+        scene.drag(KeyScene::centre(b), KeyScene::centre(box));
+        QCOMPARE(a->property("keyCode").toInt(), bCode);
+        QCOMPARE(box->property("keycodeUSB").toInt(), bCode);
+        // Dragging selects nothing.
+        QCOMPARE(scene.model->property("curKeyMatrix").toInt(), aMatrix);
+        // Nothing was sent yet.
+        QCOMPARE(codeAt(scene.device.firmware().keyMatrix, aMatrix), onKeyboard);
+
+        scene.device.kb.clearLog();
+        scene.click(scene.item("applyButton"));
+        QVERIFY(scene.settle());
+        const QList<VirtualR7::LogEntry> log = scene.device.kb.log();
+        QCOMPARE(requests(log), (QList<int>{0x0C, 0x0D}));
+        // Each request is followed by its half in two output reports.
+        QList<VirtualR7::Kind> kinds;
+        for (const VirtualR7::LogEntry &e : log)
+            if (e.dir == VirtualR7::Dir::ToDevice)
+                kinds << e.kind;
+        QCOMPARE(kinds, (QList<VirtualR7::Kind>{VirtualR7::Kind::Feature, VirtualR7::Kind::Output,
+                                                VirtualR7::Kind::Output, VirtualR7::Kind::Feature,
+                                                VirtualR7::Kind::Output, VirtualR7::Kind::Output}));
+        const QByteArray matrix = scene.device.firmware().keyMatrix;
+        QCOMPARE(codeAt(matrix, aMatrix), bCode);
+        QCOMPARE(codeAt(matrix, b->property("matrix").toInt()), bCode);
+        QCOMPARE(scene.storedPair(1, aMatrix), (QList<int>{bCode, 0}));
+    }
+
+    void mediaAndMacroCodes()
+    {
+        KeyScene scene;
+        QVERIFY(scene.ok);
+        QVERIFY(scene.openKeyPage());
+        QQuickItem *a = scene.key(QStringLiteral("A"));
+        const int aMatrix = a->property("matrix").toInt();
+        scene.click(a);
+
+        // MEDIA, "PLAY / PAUSE".
+        scene.chooseFromDropdown("categoryList", 1);
+        // A new category leaves the key's code alone.
+        QCOMPARE(a->property("keyCode").toInt(), a->property("keyCode_Default").toInt());
+        scene.chooseFromFileList("mediaList", 3);
+        QCOMPARE(a->property("keyCode").toInt(), 0x30CD);
+        scene.click(scene.item("applyButton"));
+        QVERIFY(scene.settle());
+        QCOMPARE(codeAt(scene.device.firmware().keyMatrix, aMatrix), 0x30CD);
+
+        // MACRO "beta" (slot 7) with the second run mode.
+        scene.chooseFromDropdown("categoryList", 2);
+        scene.click(scene.item("runMode2"));
+        QVERIFY(scene.item("runMode2")->property("isSelect").toBool());
+        QVERIFY(!scene.item("runMode1")->property("isSelect").toBool());
+        scene.device.kb.clearLog();
+        scene.chooseFromFileList("macroList", 1);
+        QVERIFY(scene.settle());
+        QCOMPARE(a->property("keyCode").toInt(), 0x4207);
+        QCOMPARE(requests(scene.device.kb.log()), QList<int>{0x10});
+        uchar block[macrocodec::blockSize];
+        QVERIFY(macrocodec::toUploadBlock(scene.view->macroIncode(scene.view->loadMacroIni(QStringLiteral("beta"))),
+                                          block));
+        const QByteArray expected(reinterpret_cast<const char *>(block), macrocodec::blockSize);
+        QCOMPARE(scene.device.firmware().macros.mid(7 * 128, 128), expected);
+        QVERIFY(expected != QByteArray(128, 0));
+
+        // Apply writes the macro once more, then the matrix.
+        scene.device.kb.clearLog();
+        scene.click(scene.item("applyButton"));
+        QVERIFY(scene.settle());
+        QCOMPARE(requests(scene.device.kb.log()), (QList<int>{0x10, 0x0C, 0x0D}));
+        QCOMPARE(codeAt(scene.device.firmware().keyMatrix, aMatrix), 0x4207);
+        QCOMPARE(scene.storedPair(1, aMatrix), (QList<int>{0x07, 0x42}));
+
+        // Shown again from the code: the same row, the page reloaded.
+        scene.click(scene.key(QStringLiteral("B")));
+        scene.click(a);
+        QCOMPARE(scene.item("categoryList")->property("defaultIndex").toInt(), 2);
+        QCOMPARE(scene.item("macroList")->property("isSelect").toBool(), false);
+        QVariant row;
+        QMetaObject::invokeMethod(scene.item("macroList"), "getCurIndex", Q_RETURN_ARG(QVariant, row));
+        QCOMPARE(row.toInt(), 1);
+    }
+
+    void macroKeyShowsTheLastMatchingRow()
+    {
+        // A third macro with beta's slot, and key A running slot 7.
+        int aMatrix = -1;
+        KeyScene scene([&aMatrix](Scratch &s) {
+            QVERIFY(s.write(QStringLiteral("macro/gamma.bin"), QByteArray(kMacroAlpha).replace("index=3", "index=7")));
+            QByteArray p1 = s.read(QStringLiteral("setting/p1.bin"));
+            const int at = p1.indexOf("=4, 0\n");
+            const int start = p1.lastIndexOf('\n', at) + 1;
+            aMatrix = p1.mid(start, at - start).toInt();
+            p1.replace(at, 6, "=7, 66\n");
+            QVERIFY(s.write(QStringLiteral("setting/p1.bin"), p1));
+        });
+        QVERIFY(scene.ok);
+        QVERIFY(scene.openKeyPage());
+        QQuickItem *a = scene.key(QStringLiteral("A"));
+        QCOMPARE(a->property("keyCode").toInt(), 0x4207);
+        scene.click(a);
+        QCOMPARE(scene.item("categoryList")->property("defaultIndex").toInt(), 2);
+        QVariant row;
+        QMetaObject::invokeMethod(scene.item("macroList"), "getCurIndex", Q_RETURN_ARG(QVariant, row));
+        QCOMPARE(row.toInt(), 2);
+        // The run-mode boxes keep their choice.
+        QVERIFY(scene.item("runMode1")->property("isSelect").toBool());
+
+        // MACRO shown, no row chosen: Apply sends only the key matrix.
+        QQuickItem *b = scene.key(QStringLiteral("B"));
+        scene.click(b);
+        scene.chooseFromDropdown("categoryList", 2);
+        QCOMPARE(scene.item("macroList")->property("visible").toBool(), true);
+        QMetaObject::invokeMethod(scene.item("macroList"), "getCurIndex", Q_RETURN_ARG(QVariant, row));
+        QCOMPARE(row.toInt(), -1);
+        scene.device.kb.clearLog();
+        scene.click(scene.item("applyButton"));
+        QVERIFY(scene.settle());
+        QCOMPARE(requests(scene.device.kb.log()), (QList<int>{0x0C, 0x0D}));
+        QCOMPARE(codeAt(scene.device.firmware().keyMatrix, aMatrix), 0x4207);
+        QCOMPARE(codeAt(scene.device.firmware().keyMatrix, b->property("matrix").toInt()),
+                 b->property("keyCode_Default").toInt());
+
+        // A macro whose file went away after the list was filled: nothing
+        // changes and nothing is uploaded.
+        QQuickItem *macros = scene.item("macroList");
+        scene.click(macros);
+        QVERIFY(QTest::qWaitFor([&] { return macros->property("isSelect").toBool(); }, 5000));
+        QVERIFY(QFile::remove(scene.scratch.path(QStringLiteral("macro/beta.bin"))));
+        scene.device.kb.clearLog();
+        QQuickItem *lv = findItem(macros, QStringLiteral("innerList"))->property("lvItems").value<QQuickItem *>();
+        scene.click(rowOf(lv, 1));
+        QVERIFY(scene.settle());
+        QCOMPARE(b->property("keyCode").toInt(), b->property("keyCode_Default").toInt());
+        QVERIFY(scene.device.kb.log().isEmpty());
+    }
+
+    void dragsThatChangeNothing()
+    {
+        // Key C's default code is a media code (bits 8 to 15 set).
+        KeyScene scene([](Scratch &s) {
+            QByteArray def = s.read(QStringLiteral("setting/HWDef.bin"));
+            const int at = def.indexOf(", C, ");
+            const int end = def.indexOf('\n', at);
+            const int comma = def.lastIndexOf(", ", end);
+            def.replace(comma + 2, end - comma - 2, QByteArray::number(0x30E2));
+            QVERIFY(s.write(QStringLiteral("setting/HWDef.bin"), def));
+        });
+        QVERIFY(scene.ok);
+        QVERIFY(scene.openKeyPage());
+        QQuickItem *a = scene.key(QStringLiteral("A"));
+        QQuickItem *c = scene.key(QStringLiteral("C"));
+        QQuickItem *d = scene.key(QStringLiteral("D"));
+        QVERIFY(a && c && d);
+        QCOMPARE(c->property("keyCode_Default").toInt(), 0x30E2);
+        scene.click(a);
+        const int before = a->property("keyCode").toInt();
+        QQuickItem *box = scene.item("keyboardBox");
+
+        scene.drag(KeyScene::centre(c), KeyScene::centre(box));
+        QCOMPARE(a->property("keyCode").toInt(), before);
+        // Dropped beside the box.
+        scene.drag(KeyScene::centre(d), KeyScene::centre(box) + QPoint(0, int(box->height())));
+        QCOMPARE(a->property("keyCode").toInt(), before);
+        // Released outside the pressed key: it is not selected.
+        QCOMPARE(scene.model->property("curKeyMatrix").toInt(), a->property("matrix").toInt());
+
+        // Position 89 takes neither hover nor clicks.
+        QQuickItem *locked = scene.keyAt(89);
+        QVERIFY(locked);
+        QVERIFY(!locked->isEnabled());
+        scene.hover(KeyScene::centre(locked));
+        QVERIFY(!findItem(locked, QStringLiteral("selectFrame"))->isVisible());
+        scene.click(locked);
+        QCOMPARE(scene.model->property("curKeyMatrix").toInt(), a->property("matrix").toInt());
+        // A key that can be hovered shows its frame.
+        scene.hover(KeyScene::centre(d));
+        QVERIFY(findItem(d, QStringLiteral("selectFrame"))->isVisible());
+
+        // Without gaming mode the menus take no clicks, but a drop still
+        // assigns.
+        scene.click(scene.item("gamingMode"));
+        QVERIFY(scene.settle());
+        QVERIFY(!scene.item("keyDefineMenuItem")->isEnabled());
+        QCOMPARE(scene.device.firmware().options[0], quint8(0));
+        scene.click(box);
+        QCOMPARE(a->property("keyCode").toInt(), before);
+        scene.drag(KeyScene::centre(d), KeyScene::centre(box));
+        QCOMPARE(a->property("keyCode").toInt(), d->property("keyCode_Default").toInt());
+        // The box (gaming mode on again) clears the key.
+        scene.click(scene.item("gamingMode"));
+        QVERIFY(scene.settle());
+        scene.click(box);
+        QCOMPARE(a->property("keyCode").toInt(), 0);
+    }
+
+    void bottomBarSavesAllPositionsAndResetSendsNothing()
+    {
+        // A placeholder position with a code of its own in the profile.
+        KeyScene scene([](Scratch &s) {
+            QByteArray p1 = s.read(QStringLiteral("setting/p1.bin"));
+            p1.replace("\n111=0, 0\n", "\n111=44, 0\n");
+            QVERIFY(s.write(QStringLiteral("setting/p1.bin"), p1));
+        });
+        QVERIFY(scene.ok);
+        QVERIFY(!scene.keyAt(111));
+        QVERIFY(scene.openKeyPage());
+        QQuickItem *a = scene.key(QStringLiteral("A"));
+        scene.click(a);
+        scene.click(scene.item("keyboardBox"));
+        QCOMPARE(a->property("keyCode").toInt(), 0);
+
+        scene.device.kb.clearLog();
+        scene.click(scene.sceneItem("totalApply"));
+        QVERIFY(scene.settle());
+        // The other pages apply too (the backlight's 08H): the key matrix's two.
+        QList<int> sent = requests(scene.device.kb.log());
+        sent.removeIf([](int code) { return code != 0x0C && code != 0x0D; });
+        QCOMPARE(sent, (QList<int>{0x0C, 0x0D}));
+        const QByteArray saved = scene.device.firmware().keyMatrix;
+        QCOMPARE(codeAt(saved, 111), 44);
+        QCOMPARE(codeAt(saved, a->property("matrix").toInt()), 0);
+        for (int i = 0; i < 128; ++i) {
+            const QList<int> pair = scene.storedPair(1, i);
+            QCOMPARE(codeAt(saved, i), pair.value(0) | (pair.value(1) << 8));
+        }
+
+        // ALL RESET: every position back to its default, nothing sent.
+        scene.device.kb.clearLog();
+        scene.click(scene.sceneItem("totalReset"));
+        QVERIFY(scene.settle());
+        QVERIFY(scene.device.kb.log().isEmpty());
+        QCOMPARE(a->property("keyCode").toInt(), a->property("keyCode_Default").toInt());
+        QCOMPARE(scene.item("keyboardBox")->property("keycodeUSB").toInt(), a->property("keyCode_Default").toInt());
+        // The single reset button of the page: the selected key only.
+        scene.click(scene.item("keyboardBox"));
+        QCOMPARE(a->property("keyCode").toInt(), 0);
+        scene.click(scene.item("resetButton"));
+        QCOMPARE(a->property("keyCode").toInt(), a->property("keyCode_Default").toInt());
+        QVERIFY(scene.device.kb.log().isEmpty());
+    }
+
+    void profileSwitchReloadsFromTheKeyboardAndFile()
+    {
+        // Profile 2 gives key A the code of B.
+        int aMatrix = -1;
+        KeyScene scene([&aMatrix](Scratch &s) {
+            QByteArray p2 = s.read(QStringLiteral("setting/p2.bin"));
+            // A is usage 4; its line reads "<m>=4, 0".
+            const int at = p2.indexOf("=4, 0\n");
+            const int start = p2.lastIndexOf('\n', at) + 1;
+            aMatrix = p2.mid(start, at - start).toInt();
+            p2.replace(at, 6, "=5, 0\n");
+            QVERIFY(s.write(QStringLiteral("setting/p2.bin"), p2));
+        });
+        QVERIFY(scene.ok);
+        QVERIFY(scene.openKeyPage());
+        QQuickItem *a = scene.key(QStringLiteral("A"));
+        QCOMPARE(a->property("matrix").toInt(), aMatrix);
+        QCOMPARE(a->property("keyCode").toInt(), 4);
+
+        // The current profile: nothing at all.
+        scene.device.kb.clearLog();
+        scene.click(scene.sceneItem("pfRow0"));
+        QVERIFY(scene.settle());
+        QVERIFY(scene.device.kb.log().isEmpty());
+
+        // Another one: 21H, the key page (82H), the lighting state (88H,
+        // B0H), in that order.
+        scene.click(scene.sceneItem("pfRow1"));
+        QVERIFY(scene.settle());
+        QCOMPARE(requests(scene.device.kb.log()).mid(0, 4), (QList<int>{0x21, 0x82, 0x88, 0xB0}));
+        QCOMPARE(scene.device.firmware().profile, quint8(1));
+        QCOMPARE(a->property("keyCode").toInt(), 5);
+        // Gaming mode as the keyboard has it.
+        QVERIFY(scene.page->property("isGameMode").toBool());
+
+        // RESET of the current profile runs the whole switch again.
+        QQuickItem *row1 = scene.sceneItem("pfRow1");
+        scene.click(row1, Qt::RightButton);
+        QQuickItem *menu = scene.sceneItem("contextMenu");
+        QVERIFY(menu->isVisible());
+        scene.device.kb.clearLog();
+        scene.click(scene.sceneItem("contextEntry2"));
+        QVERIFY(scene.settle());
+        const QList<int> sent = requests(scene.device.kb.log());
+        QCOMPARE(sent.mid(0, 4), (QList<int>{0x21, 0x82, 0x88, 0xB0}));
+        QCOMPARE(quint8(scene.device.kb.log().first().bytes.at(2)), quint8(1));
+        // The default profile gives A its own code again.
+        QCOMPARE(a->property("keyCode").toInt(), 4);
+        QTRY_VERIFY(!menu->isVisible());
+    }
+};
+
+QTEST_MAIN(TestSceneKeydefine)
+
+#include "tst_scene_keydefine.moc"
