@@ -1,4 +1,5 @@
 #include "HookCallbacks.h"
+#include "RenderPath.h"
 #include "SingleInstance.h"
 #include "Startup.h"
 #include "Ui_Controler.h"
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
 {
     if (onlyPrintsText(argc, argv))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    chooseRenderPath();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("r7config"));
     QCoreApplication::setApplicationVersion(QStringLiteral(R7_VERSION));

@@ -63,6 +63,12 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.r7-keyboard.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qml6-module-qtquick, qml6-module-qtqml-workerscript, qml6-module-qtquick-window, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-liberation2, fonts-wqy-microhei")
+# The scene compiled ahead of time (view/CMakeLists.txt) calls Qt Qml's
+# private API, which holds for exactly the Qt it was built against.
+get_property(r7_scene_aot GLOBAL PROPERTY R7_SCENE_AOT)
+if(r7_scene_aot)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-declarative-abi (= ${Qt6Qml_VERSION})")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_SOURCE_DIR}/packaging/postinst ${CMAKE_SOURCE_DIR}/packaging/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

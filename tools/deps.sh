@@ -8,6 +8,7 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config python3 ccache
   qt6-base-dev qt6-declarative-dev qt6-multimedia-dev
+  qt6-declarative-private-dev  # the scene compiled ahead of time (qmlcachegen)
   libhidapi-dev libudev-dev libx11-dev libxi-dev libxtst-dev
   # run time: QML, sound, fonts
   qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtquick-window
@@ -15,6 +16,8 @@ packages=(
   fonts-liberation2 fonts-wqy-microhei
   # tests and screenshots
   qml6-module-qttest xvfb xauth xdotool imagemagick xcompmgr
+  # start-up benchmark
+  libxdamage-dev
   # the Debian package (cpack -G DEB) and its checks
   dpkg-dev file desktop-file-utils appstream
 )

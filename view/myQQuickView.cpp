@@ -10,8 +10,6 @@ myQQuickView::myQQuickView(QWidget *parent)
     // A translucent top-level window shows through the scene's empty areas.
     setClearColor(Qt::transparent);
 
-    createMediaPlayers();
-
     {
         QSettings hwDef(QStringLiteral("./modules/setting/HWDef.bin"), QSettings::IniFormat);
         const uint stored = hwDef.value(QStringLiteral("common/maxProfile"), 0).toUInt();

@@ -27,8 +27,11 @@ public:
     // Not owned; set by the Widget right after the controller's init.
     Hid_Thread *hid = nullptr;
     bool audioEnabled = true;
-    QList<QMediaPlayer *> mediaPlayers;
-    QList<QAudioOutput *> audioOutputs;
+    // Sound n plays on player n; a player and its output exist from the
+    // first time their sound plays (null until then, see mediaPlayer()).
+    static constexpr int mediaCount = 5;
+    QList<QMediaPlayer *> mediaPlayers = QList<QMediaPlayer *>(mediaCount, nullptr);
+    QList<QAudioOutput *> audioOutputs = QList<QAudioOutput *>(mediaCount, nullptr);
     QSettings *apConfigSettings = nullptr;
     QList<QSettings *> profileSettings;
     quint8 currentProfile = 0;
@@ -44,6 +47,10 @@ public:
     // The settings object of the current profile, or null when there is
     // none (no profiles, or an index past the list).
     QSettings *currentProfileSettings() const;
+
+    // Player `index` (0 to 4), made with its output on first use; null for
+    // any other index.
+    QMediaPlayer *mediaPlayer(int index);
 
 public slots:
     // Scene calls (queued).
@@ -124,6 +131,5 @@ private:
     // The items of a macro file (loadMacroIni); `whole` is set to false when
     // the file claims more items than are read (see macrocodec::maxItems).
     QStringList readMacroItems(const QVariant &name, bool *whole);
-    void createMediaPlayers();
     void callRoot(const char *function);
 };

@@ -262,7 +262,9 @@ private slots:
         QTRY_VERIFY(scene.root->property("visible").toBool());
         QVERIFY(scene.root->property("visible").toBool());
         QCOMPARE(scene.view.audioEnabled, sound == 0);
-        QCOMPARE(scene.view.mediaPlayers.at(1)->source().isEmpty(), sound == 1);
+        // Players are made on first play: none for sound switched off.
+        QMediaPlayer *opening = scene.view.mediaPlayers.at(1);
+        QCOMPARE(!opening || opening->source().isEmpty(), sound == 1);
         QCOMPARE(scene.call(scene.item("soundList"), "getCurIndex").toInt(), sound);
         QCOMPARE(scene.root->property("animation_speed").toInt(), 10);
     }
@@ -366,6 +368,7 @@ private slots:
         QVERIFY(scene.view.audioEnabled);
         QCOMPARE(scene.call(scene.item("soundList"), "getCurIndex").toInt(), 0);
         // Sound is on again, so the background tune starts.
+        QVERIFY(scene.view.mediaPlayers.at(0));
         QVERIFY(!scene.view.mediaPlayers.at(0)->source().isEmpty());
         // The page stays open.
         QVERIFY(scene.root->findChild<QObject *>(QStringLiteral("upItem"))->property("isGlobalSettingSelect").toBool());

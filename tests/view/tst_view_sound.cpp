@@ -11,9 +11,10 @@ using namespace viewtest;
 
 namespace {
 
+// The file a player holds; "" for a player not made yet.
 QString fileOf(const QMediaPlayer *player)
 {
-    return QFileInfo(player->source().toLocalFile()).fileName();
+    return player ? QFileInfo(player->source().toLocalFile()).fileName() : QString();
 }
 
 QStringList sources(const myQQuickView &view)
@@ -32,28 +33,49 @@ class TstViewSound : public QObject
 {
     Q_OBJECT
 private slots:
-    void fivePlayersEachWithItsOutput();
+    void playersAreMadeOnFirstPlayEachWithItsOutput();
     void indexPlaysItsOwnPlayer_data();
     void indexPlaysItsOwnPlayer();
     void disabledSoundPlaysOnlyTheBackground();
     void clearAllStopsAndNothingComesBack();
     void endOfTuneOrOpeningStartsTheTune();
     void shippedSoundsLoad();
+    void aSoundThatFailedIsLoadedAfresh();
 };
 
-void TstViewSound::fivePlayersEachWithItsOutput()
+void TstViewSound::playersAreMadeOnFirstPlayEachWithItsOutput()
 {
     Scratch scratch;
     myQQuickView view;
-    QCOMPARE(view.mediaPlayers.size(), 5);
+    // Nothing of the media stack exists before a sound plays.
+    QCOMPARE(view.mediaPlayers, QList<QMediaPlayer *>(5, nullptr));
+    QVERIFY(view.audioEnabled);
+
+    // Switched off, a sound makes no player either.
+    view.setEnableAudio(false);
+    view.playMedia_Index(4);
+    QCOMPARE(view.mediaPlayers, QList<QMediaPlayer *>(5, nullptr));
+    view.clearAllMedia();
+
+    view.setEnableAudio(true);
+    view.playMedia_Index(4);
+    QVERIFY(view.mediaPlayers[4]);
+    QCOMPARE(std::count(view.mediaPlayers.begin(), view.mediaPlayers.end(), nullptr), 4);
+    QMediaPlayer *first = view.mediaPlayers[4];
+    view.playMedia_Index(4);
+    QCOMPARE(view.mediaPlayers[4], first);
+
     QSet<QAudioOutput *> outputs;
-    for (QMediaPlayer *p : view.mediaPlayers) {
+    for (int i = 0; i < 5; ++i) {
+        QMediaPlayer *p = view.mediaPlayer(i);
+        QCOMPARE(view.mediaPlayers[i], p);
         QVERIFY(p->audioOutput());
+        QCOMPARE(view.audioOutputs[i], p->audioOutput());
         outputs.insert(p->audioOutput());
-        QVERIFY(p->source().isEmpty());
     }
     QCOMPARE(outputs.size(), 5);
-    QVERIFY(view.audioEnabled);
+    QVERIFY(!view.mediaPlayer(5));
+    QVERIFY(!view.mediaPlayer(-1));
 }
 
 void TstViewSound::indexPlaysItsOwnPlayer_data()
@@ -135,12 +157,12 @@ void TstViewSound::endOfTuneOrOpeningStartsTheTune()
     myQQuickView view;
     // The end of an effect sound (2 to 4) starts nothing.
     for (int i = 2; i < 5; ++i)
-        emit view.mediaPlayers[i]->mediaStatusChanged(QMediaPlayer::EndOfMedia);
-    QVERIFY(view.mediaPlayers[0]->source().isEmpty());
+        emit view.mediaPlayer(i)->mediaStatusChanged(QMediaPlayer::EndOfMedia);
+    QVERIFY(!view.mediaPlayers[0]);
 
     // The opening sound's end starts the tune, even with sound switched off.
     view.setEnableAudio(false);
-    emit view.mediaPlayers[1]->mediaStatusChanged(QMediaPlayer::EndOfMedia);
+    emit view.mediaPlayer(1)->mediaStatusChanged(QMediaPlayer::EndOfMedia);
     QCOMPARE(fileOf(view.mediaPlayers[0]), kFiles[0]);
     QCOMPARE(view.mediaPlayers[0]->playbackState(), QMediaPlayer::PlayingState);
 
@@ -151,7 +173,9 @@ void TstViewSound::endOfTuneOrOpeningStartsTheTune()
 
 void TstViewSound::shippedSoundsLoad()
 {
-    // Each file is found and decoded (with or without an audio device).
+    // Each file is found and decoded (with or without an audio device),
+    // without a word on the console, sound server or not.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     Scratch scratch;
     myQQuickView view;
     for (int i = 0; i < 5; ++i)
@@ -164,6 +188,34 @@ void TstViewSound::shippedSoundsLoad()
         QVERIFY2(p->mediaStatus() != QMediaPlayer::InvalidMedia, qPrintable(p->errorString()));
         QCOMPARE(p->error(), QMediaPlayer::NoError);
     }
+    view.clearAllMedia();
+}
+
+void TstViewSound::aSoundThatFailedIsLoadedAfresh()
+{
+    // A repeated sound replays what its player has loaded; one that could
+    // not be played is looked for again on the next play.
+    Scratch scratch;
+    const QByteArray click = scratch.read(QStringLiteral("media/04.wav"));
+    QVERIFY(!click.isEmpty());
+    QVERIFY(QFile::remove(scratch.path(QStringLiteral("media/04.wav"))));
+    myQQuickView view;
+    view.playMedia_Index(4);
+    QMediaPlayer *p = view.mediaPlayers[4];
+    QTRY_COMPARE_WITH_TIMEOUT(p->mediaStatus(), QMediaPlayer::InvalidMedia, 20000);
+
+    QVERIFY(scratch.write(QStringLiteral("media/04.wav"), click));
+    view.playMedia_Index(4);
+    QTRY_VERIFY_WITH_TIMEOUT(p->mediaStatus() != QMediaPlayer::LoadingMedia
+                                 && p->mediaStatus() != QMediaPlayer::NoMedia,
+                             20000);
+    QCOMPARE(p->mediaStatus() == QMediaPlayer::InvalidMedia, false);
+    QCOMPARE(p->error(), QMediaPlayer::NoError);
+
+    // Played again while loaded: the same player plays it from the start.
+    view.playMedia_Index(4);
+    QCOMPARE(fileOf(p), kFiles[4]);
+    QCOMPARE(p->playbackState(), QMediaPlayer::PlayingState);
     view.clearAllMedia();
 }
 

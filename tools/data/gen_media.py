@@ -191,7 +191,11 @@ def encode_mp3(wav_path, mp3_path):
     lame = shutil.which("lame")
     if not lame:
         sys.exit("lame is needed for the MP3 (apt-get install lame)")
-    subprocess.check_call([lame, "--quiet", "-m", "m", "--cbr", "-b", "64",
+    # -t: no LAME/Xing information frame. GStreamer's MP3 decoder turns that
+    # frame into an empty buffer and reports a CRITICAL each time the tune
+    # starts or loops; the tune fades in and out, so the gapless padding
+    # figures the frame carries are not needed.
+    subprocess.check_call([lame, "--quiet", "-t", "-m", "m", "--cbr", "-b", "64",
                            "--noreplaygain", wav_path, mp3_path])
 
 

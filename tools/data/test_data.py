@@ -47,6 +47,19 @@ class Escaping(unittest.TestCase):
             qtini.render([("g", [("a b", 1)])])
 
 
+class ShippedTune(unittest.TestCase):
+    def test_first_frame_is_audio(self):
+        # An information frame (LAME "Info"/"Xing") at the front decodes to an
+        # empty buffer: GStreamer reports a CRITICAL each time the tune loops.
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                            "modules", "media", "00.mp3")
+        with open(path, "rb") as f:
+            head = f.read(256)
+        self.assertEqual(head[0], 0xFF, "00.mp3 starts with a frame, not an ID3 tag")
+        for tag in (b"Info", b"Xing"):
+            self.assertNotIn(tag, head, "00.mp3 carries an information frame")
+
+
 def fake_key(name, x, row, ktype=1, matrix=0):
     return L.Key(name, name, x, ktype, matrix, row)
 

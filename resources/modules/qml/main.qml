@@ -28,6 +28,12 @@ Item {
     property bool isCustomBackground: _Page_Globalsetting.isCustomBackground
     property url sourceCustomBackground: ""
 
+    // Until the opening starts the scene is hidden: pictures that are first
+    // seen after it (the background and the frame fade in later) are decoded
+    // on Qt Quick's loader thread meanwhile instead of before the first
+    // frame. Once shown, a changed picture loads at once, without a gap.
+    readonly property bool imagesInBackground: !visible
+
     // Every image follows the skin number.
     property string skinFolder: "file:modules/img/skin" + skin_No + "/"
     property url sourceBackground: skinFolder + "background.png"

@@ -6,12 +6,14 @@ Item {
     height: 600
 
     Image {
+        asynchronous: imagesInBackground
         anchors.fill: parent
         fillMode: Image.Stretch
         source: isCustomBackground ? sourceCustomBackground : sourceBackground
     }
 
     Image {
+        asynchronous: imagesInBackground
         x: 0
         y: 0
         source: sourceFrameBackground

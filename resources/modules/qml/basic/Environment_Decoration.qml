@@ -6,12 +6,14 @@ Item {
     height: 600
 
     Image {
+        asynchronous: imagesInBackground
         source: sourceDecoration1
         x: 78 - width / 2
         y: 93 - height / 2
     }
 
     Image {
+        asynchronous: imagesInBackground
         source: sourceDecoration2
         x: 923 - width / 2
         y: 93 - height / 2
