@@ -1,6 +1,7 @@
 // The colour page in the real scene and view, driven with mouse events,
 // against the virtual R7 (in a scratch copy of the shipped modules/).
 #include "../view/ViewFixture.h"
+#include "SceneFixture.h"
 
 #include <QMouseEvent>
 #include <QQmlContext>
@@ -9,27 +10,10 @@
 
 using namespace viewtest;
 
+using scenetest::Controller;
+using scenetest::findItem;
+
 namespace {
-
-class Controller : public QObject
-{
-    Q_OBJECT
-public slots:
-    void onMinimize() {}
-    void onXChanged(int) {}
-    void onYChanged(int) {}
-};
-
-QQuickItem *findItem(QQuickItem *parent, const QString &name)
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 // The shipped modules with the first skin, the keyboard with the given
 // lighting state, the view and the scene shown with the colour page open.

@@ -2,6 +2,7 @@
 // on the real scene in the real view, against a virtual R7: what reaches the
 // keyboard, and what the profile file holds afterwards.
 #include "../view/ViewFixture.h"
+#include "SceneFixture.h"
 #include "view/macro_codec.h"
 
 #include <QMouseEvent>
@@ -14,27 +15,10 @@
 
 using namespace viewtest;
 
+using scenetest::Controller;
+using scenetest::findItem;
+
 namespace {
-
-class Controller : public QObject
-{
-    Q_OBJECT
-public slots:
-    void onMinimize() {}
-    void onXChanged(int) {}
-    void onYChanged(int) {}
-};
-
-QQuickItem *findItem(QQuickItem *parent, const QString &name)
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 QQuickItem *rowOf(QQuickItem *listView, int index)
 {

@@ -1,6 +1,7 @@
 // The global settings page against the real view, in a scratch working
 // directory with its own modules/ tree (configuration, skins, a language).
 #include "view/myQQuickView.h"
+#include "SceneFixture.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,30 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using scenetest::Controller;
+using scenetest::findItem;
+
 namespace {
-
-// The controller stand-in: the settings page never calls it, the root's
-// closing does.
-class Controller : public QObject
-{
-    Q_OBJECT
-public slots:
-    void onMinimize() {}
-    void onXChanged(int) {}
-    void onYChanged(int) {}
-};
-
-QQuickItem *findItem(QQuickItem *parent, const QString &name)
-{
-    // Repeater rows are visual children only, so walk the item tree.
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 bool copyTree(const QString &from, const QString &to)
 {
