@@ -224,37 +224,9 @@ Item {
             objectName: "colorTable"
             y: 25
             pickerVisible: false
+            showLoop: true
             colorModel: modColorIndex
             currentIndex: 7
-        }
-        Item {
-            id: loopBox
-            objectName: "loopBox"
-            x: colorTable.tableWidth + 5
-            y: 25 + colorTable.height - height
-            width: loopRow.width
-            height: loopRow.height
-            Row {
-                id: loopRow
-                spacing: 5
-                Image {
-                    anchors.verticalCenter: parent.verticalCenter
-                    source: (loopMouse.containsMouse || page.colorIndex === 7) ? sourceCHK1 : sourceCHK0
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: globalSetting_stringList[2]
-                    font.family: globalSetting_fontFamily
-                    font.pixelSize: globalSetting_size
-                    color: globalSetting_color
-                }
-            }
-            MouseArea {
-                id: loopMouse
-                anchors.fill: parent
-                hoverEnabled: true
-                onClicked: page.colorIndex = 7
-            }
         }
     }
 

@@ -360,32 +360,7 @@ Item {
             currentIndex: 6
             pickerY: 45
             showPreview: true
-        }
-
-        Item {
-            id: loopBox
-            objectName: "loopBox"
-            x: lvColorIndex.tableWidth + 5
-            y: 31 - height
-            width: loopImage.width + 3 + loopLabel.width
-            height: loopImage.height
-            Image {
-                id: loopImage
-                source: (loopMouse.containsMouse || lvColorIndex.currentIndex === 7) ? sourceCHK1 : sourceCHK0
-            }
-            GroupLabel {
-                id: loopLabel
-                anchors.left: loopImage.right
-                anchors.leftMargin: 3
-                anchors.verticalCenter: loopImage.verticalCenter
-                text: globalSetting_stringList[2]
-            }
-            MouseArea {
-                id: loopMouse
-                anchors.fill: parent
-                hoverEnabled: true
-                onClicked: lvColorIndex.currentIndex = 7
-            }
+            showLoop: true
         }
     }
 

@@ -15,6 +15,8 @@ import QtQuick
 //                            table's top left (default: 5 px below the table).
 //   showPreview (bool)       a 39 x 6 swatch in _RGB, 12 px right of the inputs.
 //   pickerVisible (bool, true) false shows the table alone (choice only).
+//   showLoop (bool)          a LOOP box right of the table; choosing it sets
+//                            currentIndex 7 (no entry: cycle the colours).
 //   tableWidth (read only)   the table's width (145), for placing neighbours.
 // Signals
 //   entryClicked(int index)  a table entry was clicked; it is current and the
@@ -41,6 +43,9 @@ Item {
     property real pickerY: table.height + 5
     property bool showPreview: false
     property bool pickerVisible: true
+    // A LOOP box right of the table: choosing it makes currentIndex 7 (no
+    // entry, the pages' "cycle through the colours").
+    property bool showLoop: false
     readonly property real tableWidth: table.width
     signal entryClicked(int index)
     signal picked(int source)
@@ -162,6 +167,37 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    Item {
+        id: loopBox
+        objectName: "loopBox"
+        visible: picker.showLoop
+        x: table.width + 5
+        y: table.height - height
+        width: loopImage.width + 3 + loopLabel.width
+        height: loopImage.height
+        Image {
+            id: loopImage
+            source: (loopMouse.containsMouse || picker.currentIndex === 7) ? sourceCHK1 : sourceCHK0
+        }
+        Text {
+            id: loopLabel
+            anchors.left: loopImage.right
+            anchors.leftMargin: 3
+            anchors.verticalCenter: loopImage.verticalCenter
+            text: globalSetting_stringList[2]
+            font.family: globalSetting_fontFamily
+            font.bold: true
+            font.pixelSize: globalSetting_size
+            color: globalSetting_color
+        }
+        MouseArea {
+            id: loopMouse
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: picker.currentIndex = 7
         }
     }
 
