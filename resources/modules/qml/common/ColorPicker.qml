@@ -187,7 +187,7 @@ Item {
             anchors.left: loopImage.right
             anchors.leftMargin: 3
             anchors.verticalCenter: loopImage.verticalCenter
-            text: globalSetting_stringList[2]
+            text: picker.showLoop ? globalSetting_stringList[2] : ""
             font.family: globalSetting_fontFamily
             font.bold: true
             font.pixelSize: globalSetting_size
