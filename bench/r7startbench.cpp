@@ -4,6 +4,11 @@
 // Each run starts the program on a private Xvfb server and measures:
 //   first frame: from just before exec until the X server first receives
 //                drawing into a mapped top-level window of the program;
+//   content:     from just before exec until that drawing first shows
+//                something: for a window with an alpha channel (a
+//                translucent window), a pixel that is not fully transparent;
+//                for an opaque window, the first frame itself. An empty
+//                translucent window is invisible under a compositor.
 //   RSS:         VmRSS of the process at 2 s after exec;
 //   CPU:         user + system time the process used in those 2 s.
 // Programs alternate (A B, B A, ...) after one discarded warm-up run each, so
@@ -22,6 +27,7 @@
 // Programs never run as root (ckb-next refuses to): when the bench runs as
 // root they run as --user (default "nobody") with a private HOME.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
@@ -70,7 +76,7 @@ struct Program
     std::string label;
     std::string path;
     std::vector<std::string> env; // extra NAME=VALUE entries
-    std::vector<double> firstFrameMs, rssMb, cpuMs, idleCpuPct;
+    std::vector<double> firstFrameMs, contentMs, rssMb, cpuMs, idleCpuPct;
     int failures = 0;
 };
 
@@ -168,7 +174,7 @@ int startXvfb()
 
 struct Run
 {
-    double firstFrameMs = -1, rssMb = -1, cpuMs = -1, idleCpuPct = -1;
+    double firstFrameMs = -1, contentMs = -1, rssMb = -1, cpuMs = -1, idleCpuPct = -1;
 };
 
 struct Account
@@ -204,6 +210,32 @@ std::vector<std::string> childEnvironment(const Program &p, int display, const A
 bool intersects(const XRectangle &a, int x, int y, int w, int h)
 {
     return a.x < x + w && x < a.x + a.width && a.y < y + h && y < a.y + a.height;
+}
+
+// Whether the part of window `w` (at x, y on the root) under the damaged
+// rectangle `a` holds a pixel that is not fully transparent. Only asked for
+// windows of depth 32, whose pixels carry alpha in the top byte.
+bool showsContent(Display *dpy, Window w, int x, int y, int width, int height, const XRectangle &a)
+{
+    const int left = std::max<int>(a.x, x), top = std::max<int>(a.y, y);
+    const int right = std::min<int>(a.x + a.width, x + width), bottom = std::min<int>(a.y + a.height, y + height);
+    if (right <= left || bottom <= top)
+        return false;
+    XErrorHandler old = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; }); // window may be gone
+    XImage *img = XGetImage(dpy, w, left - x, top - y, right - left, bottom - top, AllPlanes, ZPixmap);
+    XSync(dpy, False);
+    XSetErrorHandler(old);
+    if (!img)
+        return false;
+    bool shown = false;
+    for (int row = 0; row < img->height && !shown; ++row)
+        for (int col = 0; col < img->width; ++col)
+            if (XGetPixel(img, col, row) >> 24) {
+                shown = true;
+                break;
+            }
+    XDestroyImage(img);
+    return shown;
 }
 
 Run runOnce(Display *dpy, int damageEvent, const Program &p, int display, const Account &acct,
@@ -246,7 +278,7 @@ Run runOnce(Display *dpy, int damageEvent, const Program &p, int display, const 
     }
     setpgid(pid, pid);
 
-    struct Mapped { Window w; int x, y, width, height; };
+    struct Mapped { Window w; int x, y, width, height, depth; };
     std::vector<Mapped> mapped;
     const double rssAt = t0 + opt.rssAt;
     const double idleFrom = t0 + opt.idleFrom, idleTo = t0 + opt.idleTo;
@@ -269,7 +301,7 @@ Run runOnce(Display *dpy, int damageEvent, const Program &p, int display, const 
             idleStartCpu = cpuMsOf(pid);
         if (idle && r.idleCpuPct < 0 && t >= idleTo && idleStartCpu >= 0)
             r.idleCpuPct = (cpuMsOf(pid) - idleStartCpu) / ((opt.idleTo - opt.idleFrom) * 10.0);
-        if (t >= end && r.firstFrameMs >= 0)
+        if (t >= end && r.contentMs >= 0)
             break;
         if (t >= t0 + opt.timeout)
             break;
@@ -283,7 +315,7 @@ Run runOnce(Display *dpy, int damageEvent, const Program &p, int display, const 
             next = std::min(next, rssAt);
         if (idle && idleStartCpu < 0)
             next = std::min(next, idleFrom);
-        if (r.firstFrameMs < 0)
+        if (r.contentMs < 0)
             next = std::min(next, t + 0.05);
         pollfd pfd{xfd, POLLIN, 0};
         if (!XPending(dpy))
@@ -295,20 +327,25 @@ Run runOnce(Display *dpy, int damageEvent, const Program &p, int display, const 
             if (ev.type == MapNotify && ev.xmap.event == root) {
                 XWindowAttributes a;
                 if (XGetWindowAttributes(dpy, ev.xmap.window, &a) && a.width >= 32 && a.height >= 32)
-                    mapped.push_back({ev.xmap.window, a.x, a.y, a.width, a.height});
+                    mapped.push_back({ev.xmap.window, a.x, a.y, a.width, a.height, a.depth});
             } else if (ev.type == UnmapNotify && ev.xunmap.event == root) {
                 mapped.erase(std::remove_if(mapped.begin(), mapped.end(),
                                             [&](const Mapped &m) { return m.w == ev.xunmap.window; }),
                              mapped.end());
-            } else if (ev.type == damageEvent + XDamageNotify && r.firstFrameMs < 0) {
+            } else if (ev.type == damageEvent + XDamageNotify && r.contentMs < 0) {
                 const auto *d = reinterpret_cast<XDamageNotifyEvent *>(&ev);
-                for (const Mapped &m : mapped)
-                    if (intersects(d->area, m.x, m.y, m.width, m.height)) {
+                for (const Mapped &m : mapped) {
+                    if (!intersects(d->area, m.x, m.y, m.width, m.height))
+                        continue;
+                    if (r.firstFrameMs < 0)
                         r.firstFrameMs = (at - t0) * 1000;
+                    if (m.depth != 32 || showsContent(dpy, m.w, m.x, m.y, m.width, m.height, d->area)) {
+                        r.contentMs = (at - t0) * 1000;
                         XDamageDestroy(dpy, damage);
                         damage = 0;
                         break;
                     }
+                }
             }
         }
     }
@@ -331,7 +368,7 @@ Run runOnce(Display *dpy, int damageEvent, const Program &p, int display, const 
     // Let the server close the program's windows before the next run.
     XSync(dpy, False);
     usleep(200000);
-    if (exited && r.firstFrameMs < 0)
+    if (exited && r.contentMs < 0)
         fprintf(stderr, "  %s ended before showing a window (see %s)\n", p.label.c_str(), logPath.c_str());
     if (r.rssMb <= 0)
         r.rssMb = -1;
@@ -383,8 +420,8 @@ int labelWidth = 22;
 
 void printRow(const Program &p, bool idle)
 {
-    printf("%-*s %10.0f ms %9.1f MB %9.0f ms", labelWidth, p.label.c_str(), median(p.firstFrameMs), median(p.rssMb),
-           median(p.cpuMs));
+    printf("%-*s %10.0f ms %10.0f ms %9.1f MB %9.0f ms", labelWidth, p.label.c_str(), median(p.firstFrameMs),
+           median(p.contentMs), median(p.rssMb), median(p.cpuMs));
     if (idle)
         printf(" %10.1f %%", median(p.idleCpuPct));
     if (p.failures)
@@ -532,13 +569,14 @@ int main(int argc, char **argv)
     };
     auto record = [&](Program &p, const Run &r, int i) {
         if (opt.verbose)
-            fprintf(stderr, "  run %d %-20s first frame %7.1f ms  RSS %6.1f MB  CPU %5.0f ms  idle %5.1f %%\n",
-                    i, p.label.c_str(), r.firstFrameMs, r.rssMb, r.cpuMs, r.idleCpuPct);
-        if (r.firstFrameMs < 0 || r.rssMb < 0) {
+            fprintf(stderr, "  run %d %-20s first frame %7.1f ms  content %7.1f ms  RSS %6.1f MB  CPU %5.0f ms  idle %5.1f %%\n",
+                    i, p.label.c_str(), r.firstFrameMs, r.contentMs, r.rssMb, r.cpuMs, r.idleCpuPct);
+        if (r.contentMs < 0 || r.rssMb < 0) {
             ++p.failures;
             return;
         }
         p.firstFrameMs.push_back(r.firstFrameMs);
+        p.contentMs.push_back(r.contentMs);
         p.rssMb.push_back(r.rssMb);
         p.cpuMs.push_back(r.cpuMs);
         p.idleCpuPct.push_back(r.idleCpuPct);
@@ -556,7 +594,7 @@ int main(int argc, char **argv)
 
     const bool idle = opt.idleTo > opt.idleFrom;
     labelWidth = std::max<int>({labelWidth, int(ours.label.size()), int(other.label.size())});
-    printf("%-*s %13s %12s %12s", labelWidth, "", "first frame", "RSS at 2 s", "CPU in 2 s");
+    printf("%-*s %13s %13s %12s %12s", labelWidth, "", "first frame", "content", "RSS at 2 s", "CPU in 2 s");
     if (idle) {
         char head[32];
         snprintf(head, sizeof head, "CPU %g-%g s", opt.idleFrom, opt.idleTo);
@@ -570,7 +608,8 @@ int main(int argc, char **argv)
             const double mb = median(b);
             return mb > 0 ? median(a) / mb : 0.0;
         };
-        printf("%-*s %12.2fx %11.2fx %11.2fx\n", labelWidth, "ratio", ratio(ours.firstFrameMs, other.firstFrameMs),
+        printf("%-*s %12.2fx %12.2fx %11.2fx %11.2fx\n", labelWidth, "ratio",
+               ratio(ours.firstFrameMs, other.firstFrameMs), ratio(ours.contentMs, other.contentMs),
                ratio(ours.rssMb, other.rssMb), ratio(ours.cpuMs, other.cpuMs));
     }
 
