@@ -111,14 +111,15 @@ int child(int argc, char **argv, int seconds)
     QObject::connect(view->quickWindow(), &QQuickWindow::afterRendering, [&frames] { ++frames; });
     QQuickItem *root = view->rootObject();
     QObject *area = root ? root->findChild<QObject *>(QStringLiteral("fkPage")) : nullptr;
-    QQuickItem *page = root ? root->findChild<QQuickItem *>(QStringLiteral("pageColor")) : nullptr;
-    QObject *ctrl = page ? page->findChild<QObject *>(QStringLiteral("eftCtrl")) : nullptr;
-    if (!area || !ctrl) {
-        std::fprintf(stderr, "the scene has no colour page\n");
+    if (!area || !waitFor([area] { return area->property("visible").toBool(); }, 20000)) {
+        std::fprintf(stderr, "the opening never ended\n");
         return 1;
     }
-    if (!waitFor([area] { return area->property("visible").toBool(); }, 20000)) {
-        std::fprintf(stderr, "the opening never ended\n");
+    // The pages are made while the opening plays.
+    QQuickItem *page = root->findChild<QQuickItem *>(QStringLiteral("pageColor"));
+    QObject *ctrl = page ? page->findChild<QObject *>(QStringLiteral("eftCtrl")) : nullptr;
+    if (!ctrl) {
+        std::fprintf(stderr, "the scene has no colour page\n");
         return 1;
     }
     // The program on its own: no page shown yet (device polling, sound).

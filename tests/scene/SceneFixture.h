@@ -40,6 +40,14 @@ public slots:
     void onYChanged(int) {}
 };
 
+// After initUI, once the scene is shown, the pages are made and loaded a
+// turn of the event loop each; waits until all four hold the keyboard's state.
+inline bool waitForPages(QObject *root)
+{
+    QObject *main = root ? root->findChild<QObject *>(QStringLiteral("main_R7")) : nullptr;
+    return main && QTest::qWaitFor([main] { return main->property("pagesReady").toBool(); }, 5000);
+}
+
 inline QQuickItem *findItem(QQuickItem *parent, const QString &name)
 {
     // Repeater and list rows are visual children only: walk the item tree.
@@ -80,6 +88,7 @@ struct Scene
         item("pageGlobalsetting")->setProperty("_AnimationSpeed", 10);
         QMetaObject::invokeMethod(root, "initUI");
         root->setProperty("visible", true);
+        pagesMade = waitForPages(root);
     }
     ~Scene() { device.hid->waitForExchange(); }
 
@@ -130,6 +139,7 @@ struct Scene
     myQQuickView view;
     Controller controller;
     QQuickItem *root = nullptr;
+    bool pagesMade = false;
 };
 
 } // namespace scenetest

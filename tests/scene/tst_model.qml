@@ -167,6 +167,57 @@ Item {
             compare(model.getKey[0].keyCode_Default, 0)
         }
 
+        // The pages are made once the scene shows, one after the other; a
+        // profile switch before that reaches the keyboard, and the pages
+        // then load the new profile.
+        function test_pagesAreMadeOnceTheSceneShows() {
+            ui_View.maxProfile = 3
+            ui_View.currentProfile = 0
+            ui_View.apConfig = []
+            var scene = createTemporaryObject(sceneComponent, holder)
+            var main = findChild(scene, "main_R7")
+            scene.initUI()
+            verify(!findChild(scene, "pageKeydefine"))
+            verify(!main.pagesReady)
+            // The lighting state is read during the start all the same.
+            verify(ui_View.calls.indexOf("syncLed()") >= 0)
+
+            ui_View.clear()
+            main.switchProfile(2)
+            compare(ui_View.calls, ["ui_21H_SetCurrentProfile(2)", "syncLed()"])
+            compare(ui_View.currentProfile, 2)
+
+            ui_View.clear()
+            scene.visible = true
+            verify(!main.pagesReady)
+            tryVerify(function() { return main.pagesReady }, 5000)
+            compare(ui_View.calls, ["ui_82H_GetKeyboardMode()", "ui_88H_GetLEDType()", "ui_88H_GetLEDType()"])
+            verify(findChild(scene, "pageKeydefine"))
+            verify(findChild(scene, "pageMacro"))
+            verify(findChild(scene, "pageColor"))
+            verify(findChild(scene, "pageBackLighting"))
+            // Nothing is made twice.
+            ui_View.clear()
+            wait(400)
+            compare(ui_View.calls, [])
+        }
+
+        // A function chosen before the pages are all made makes them at once.
+        function test_pageChosenBeforeItIsMade() {
+            ui_View.maxProfile = 1
+            ui_View.currentProfile = 0
+            ui_View.apConfig = []
+            var scene = createTemporaryObject(sceneComponent, holder)
+            var main = findChild(scene, "main_R7")
+            scene.initUI()
+            scene.visible = true
+            verify(!main.pagesReady)
+            findChild(scene, "fkPage").show(2)
+            verify(main.pagesReady)
+            compare(findChild(scene, "fkPage").curID, 2)
+            verify(findChild(scene, "pageColor"))
+        }
+
         function test_noProfiles() {
             var scene = makeScene(0)
             compare(findChild(scene, "pfList").count, 0)

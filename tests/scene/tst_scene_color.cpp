@@ -12,6 +12,7 @@ using namespace viewtest;
 
 using scenetest::Controller;
 using scenetest::findItem;
+using scenetest::waitForPages;
 
 namespace {
 
@@ -30,7 +31,6 @@ struct ColorScene
         view.rootContext()->setContextProperty(QStringLiteral("ui_Ctl"), &controller);
         view.setSource(QUrl(QStringLiteral("qrc:/modules/qml/main.qml")));
         root = view.rootObject();
-        page = root ? root->findChild<QQuickItem *>(QStringLiteral("pageColor")) : nullptr;
     }
 
     QQuickItem *item(const char *name) const { return findItem(page, QLatin1String(name)); }
@@ -49,11 +49,14 @@ struct ColorScene
 
     bool open()
     {
-        if (!ok || !root || !page)
+        if (!ok || !root)
             return false;
         root->findChild<QObject *>(QStringLiteral("pageGlobalsetting"))->setProperty("_AnimationSpeed", 10);
         QMetaObject::invokeMethod(root, "initUI");
         root->setProperty("visible", true);
+        if (!waitForPages(root))
+            return false;
+        page = root->findChild<QQuickItem *>(QStringLiteral("pageColor"));
         view.show();
         if (!QTest::qWaitForWindowExposed(&view))
             return false;

@@ -72,11 +72,13 @@ struct KeyScene
             return;
         QMetaObject::invokeMethod(root, "initUI");
         root->findChild<QObject *>(QStringLiteral("pageGlobalsetting"))->setProperty("_AnimationSpeed", 10);
+        view->show();
+        ok = QTest::qWaitForWindowExposed(view.get());
+        QMetaObject::invokeMethod(root, "run");
+        ok = ok && scenetest::waitForPages(root);
         page = root->findChild<QQuickItem *>(QStringLiteral("pageKeydefine"));
         model = page ? findItem(page, QStringLiteral("modelR7")) : nullptr;
-        view->show();
-        ok = page && model && QTest::qWaitForWindowExposed(view.get());
-        QMetaObject::invokeMethod(root, "run");
+        ok = ok && page && model;
         QQuickItem *area = root->findChild<QQuickItem *>(QStringLiteral("fkPage"));
         QQuickItem *pf = root->findChild<QQuickItem *>(QStringLiteral("pfItem"));
         ok = ok && QTest::qWaitFor([&] {

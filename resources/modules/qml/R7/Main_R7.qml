@@ -6,6 +6,12 @@ import "../common/ShowClose.js" as ShowClose
 // profile menu at the right and between them the page area with the four
 // function pages. It loads the device state into the pages, switches pages
 // and profiles, and relays captured keys to the pages.
+//
+// The pages are made once the scene is shown (the opening has started), one
+// every 150 ms, so that the window shows at once and the opening plays on
+// while they are built (each takes a frame or two, after the logo has begun
+// to show); they are all there long before the menus come in. A page needed
+// sooner is made on the spot.
 Item {
     id: mainItem_R7
     width: 1000
@@ -19,6 +25,22 @@ Item {
 
     readonly property int pageWidth: 759
 
+    // True once the four pages exist and hold the keyboard's state.
+    readonly property bool pagesReady: pageLoaders.every(function(l) { return l.status === Loader.Ready })
+
+    readonly property var pageLoaders: [ldKeydefine, ldMacro, ldColor, ldBackLighting]
+    readonly property Item _Page_Keydefine: ldKeydefine.item
+    readonly property Item _Page_Macro: ldMacro.item
+    readonly property Item _Page_Color: ldColor.item
+    readonly property Item _Page_BackLighting: ldBackLighting.item
+
+    // The keyboard's key table, kept for the pages made later.
+    property var hwDefinition: []
+    // initUI has run: the pages can be made.
+    property bool pagesWanted: false
+
+    onVisibleChanged: if (visible && pagesWanted && !pagesReady) tmrMakePages.start()
+
     Connections {
         target: mainIten
         function onMsg_KB(isDown, usbCode) { mainItem_R7.msg_KB(isDown, usbCode) }
@@ -29,22 +51,73 @@ Item {
         var names = ui_View.loadUsbStr()
         var codes = ui_View.loadUsbCode()
         var maxProfile = ui_View.getMaxProfile()
+        hwDefinition = definition
         _KeyCodeString.initUI(definition, names, codes)
         pfItem.initProfile(maxProfile)
         // Taken from the keyboard: no switch runs.
         pfItem.currentIndex = ui_View.ui_A1H_GetCurrentProfile()
-        _Page_Keydefine.initUI(true, definition)
-        _Page_Macro.initUI()
-        ui_View.syncLed()
-        _Page_Color.initUI(true, definition)
-        _Page_BackLighting.initUI()
+        // The pages that exist load now; the others load as they are made.
+        // The lighting state is read from the keyboard before the lighting
+        // pages load, and before the start-up ends in any case.
+        for (var i = 0; i < pageLoaders.length; ++i) {
+            if (i === 2)
+                ui_View.syncLed()
+            if (pageLoaders[i].item)
+                initPage(i)
+        }
+        pagesWanted = true
+        if (visible && !pagesReady)
+            tmrMakePages.start()
+    }
+
+    // Loads page `index` from the keyboard and the profile.
+    function initPage(index) {
+        var page = pageLoaders[index].item
+        if (index === 0 || index === 2)
+            page.initUI(true, hwDefinition)
+        else
+            page.initUI()
+    }
+
+    // Makes the next missing page and loads it; false when none is missing.
+    function makeNextPage() {
+        if (!pagesWanted)
+            return false
+        for (var i = 0; i < pageLoaders.length; ++i) {
+            if (pageLoaders[i].item)
+                continue
+            pageLoaders[i].active = true
+            var page = pageLoaders[i].item
+            if (!page)
+                return false // not made: said on the console, not tried again
+            page.translateStrings()
+            initPage(i)
+            return true
+        }
+        return false
+    }
+
+    Timer {
+        id: tmrMakePages
+        interval: 150
+        repeat: true
+        onTriggered: if (!mainItem_R7.makeNextPage()) stop()
+    }
+
+    // Makes every missing page now.
+    function makePages() {
+        tmrMakePages.stop()
+        while (makeNextPage()) {}
     }
 
     // The lighting pages re-read the profile and the preview restarts.
     function zzzTelvo() {
-        _Page_Color.initUI()
-        _Page_BackLighting.initUI()
-        _Page_Color.playEffect(_Page_Color.visible)
+        if (_Page_Color)
+            _Page_Color.initUI()
+        if (_Page_BackLighting)
+            _Page_BackLighting.initUI()
+        if (_Page_Color)
+            _Page_Color.playEffect(_Page_Color.visible)
     }
 
     function playOnPowerOn() {
@@ -56,21 +129,24 @@ Item {
     }
 
     function translateStrings(code) {
-        _Page_Keydefine.translateStrings()
-        _Page_Macro.translateStrings()
-        _Page_Color.translateStrings()
-        _Page_BackLighting.translateStrings()
+        for (var i = 0; i < pageLoaders.length; ++i)
+            if (pageLoaders[i].item)
+                pageLoaders[i].item.translateStrings()
         fnItem.translateStrings()
         pfItem.translateStrings()
     }
 
     // The profile switch: device first, then every page from the profile.
+    // A page not made yet reads the new profile when it is made.
     function switchProfile(index) {
         ui_View.ui_21H_SetCurrentProfile(index)
-        _Page_Keydefine.initUI()
+        if (_Page_Keydefine)
+            _Page_Keydefine.initUI()
         ui_View.syncLed()
-        _Page_Color.initUI()
-        _Page_BackLighting.initUI()
+        if (_Page_Color)
+            _Page_Color.initUI()
+        if (_Page_BackLighting)
+            _Page_BackLighting.initUI()
     }
 
     Flickable {
@@ -93,6 +169,7 @@ Item {
 
         // Shows page `index` (-1: none) with the slide animations.
         function show(index) {
+            mainItem_R7.makePages()
             ui_View.playMedia_Index(0x02)
             if (paBack_X.running) {
                 // The completion of the slide-out shows the new page.
@@ -115,35 +192,47 @@ Item {
             }
         }
 
-        Page_Keydefine {
-            id: _Page_Keydefine
-            objectName: "pageKeydefine"
-            y: 0
-            visible: _fkPage.curID === 0
+        Loader {
+            id: ldKeydefine
+            active: false
+            sourceComponent: Page_Keydefine {
+                objectName: "pageKeydefine"
+                y: 0
+                visible: _fkPage.curID === 0
+            }
         }
 
-        Page_Macro {
-            id: _Page_Macro
-            objectName: "pageMacro"
+        Loader {
+            id: ldMacro
             y: 46
-            visible: _fkPage.curID === 1
+            active: false
+            sourceComponent: Page_Macro {
+                objectName: "pageMacro"
+                visible: _fkPage.curID === 1
+            }
         }
 
-        Page_Color {
-            id: _Page_Color
-            objectName: "pageColor"
-            y: 0
-            visible: _fkPage.curID === 2
-            // The preview runs only while the page is shown.
-            onVisibleChanged: if (isComponentIsOk) playEffect(visible)
+        Loader {
+            id: ldColor
+            active: false
+            sourceComponent: Page_Color {
+                objectName: "pageColor"
+                y: 0
+                visible: _fkPage.curID === 2
+                // The preview runs only while the page is shown.
+                onVisibleChanged: if (isComponentIsOk) playEffect(visible)
+            }
         }
 
-        Page_BackLighting {
-            id: _Page_BackLighting
-            objectName: "pageBackLighting"
+        Loader {
+            id: ldBackLighting
             y: 46
-            visible: _fkPage.curID === 3
-            onVisibleChanged: if (visible) syncColor()
+            active: false
+            sourceComponent: Page_BackLighting {
+                objectName: "pageBackLighting"
+                visible: _fkPage.curID === 3
+                onVisibleChanged: if (visible) syncColor()
+            }
         }
     }
 
@@ -173,7 +262,10 @@ Item {
     // Connected after the switch above, so the preview restarts last.
     Connections {
         target: pfItem
-        function onIndexChanged_btn(currentIndex) { _Page_Color.playEffect(_Page_Color.visible) }
+        function onIndexChanged_btn(currentIndex) {
+            if (_Page_Color)
+                _Page_Color.playEffect(_Page_Color.visible)
+        }
     }
 
     KeyCodeString {
@@ -198,6 +290,7 @@ Item {
             easing.type: Easing.OutElastic; duration: animation_speed
         }
         onFinished: {
+            mainItem_R7.makePages()
             _fkPage.visible = true
             _fkPage.curID = fnItem.currentIndex
             pa_X.restart()
