@@ -99,6 +99,7 @@ Item {
     Component { id: sliderComponent; Slider { x: 10; y: 10 } }
     Component { id: spyComponent; SignalSpy {} }
     Component { id: colorPickerComponent; ColorPicker { x: 10; y: 10 } }
+    Component { id: hiddenPageComponent; Item { visible: false; PageBackground { picture: sourceFnColorBackground } } }
     ListModel {
         id: sevenColours
         ListElement { clrR: 1; clrG: 2; clrB: 3 }
@@ -119,6 +120,20 @@ Item {
         function init() {
             root.animation_speed = 800
             ui_View.clear()
+        }
+
+        // A page's picture is decoded when the page first shows, and kept.
+        function test_pageBackgroundWaitsForThePage() {
+            var page = createTemporaryObject(hiddenPageComponent, root)
+            var picture = page.children[0]
+            compare(picture.source, "")
+            compare(picture.status, Image.Null)
+            page.visible = true
+            compare(picture.source, sourceFnColorBackground)
+            compare(picture.status, Image.Ready)
+            compare(picture.width, 759)
+            page.visible = false
+            compare(picture.status, Image.Ready)
         }
 
         function test_dropdownEmptyModelShowsOptionsAndTwoPixelArea() {

@@ -126,8 +126,8 @@ Item {
     // file replaces them), never bare row numbers.
     Component.onCompleted: translateStrings()
 
-    Image {
-        source: sourceFnCommonBackground
+    PageBackground {
+        picture: sourceFnCommonBackground
     }
 
     Image {

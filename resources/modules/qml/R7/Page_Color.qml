@@ -238,8 +238,8 @@ Item {
         effectIndex: page.effectIndex
     }
 
-    Image {
-        source: sourceFnColorBackground
+    PageBackground {
+        picture: sourceFnColorBackground
     }
 
     // The painting area: the keyboard picture and the selection rectangle.

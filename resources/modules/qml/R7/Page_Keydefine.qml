@@ -169,8 +169,8 @@ Item {
         function onBtnTotalApplyClicked() { _Apply_IMG.apply() }
     }
 
-    Image {
-        source: sourceFnKeydefineBackground
+    PageBackground {
+        picture: sourceFnKeydefineBackground
     }
 
     Model_KeyDefine_R7 {

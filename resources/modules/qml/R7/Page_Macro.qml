@@ -241,9 +241,8 @@ Item {
         ListElement { name: "CANCEL"; btnEnable: true }
     }
 
-    Image {
-        id: background
-        source: sourceFnCommonBackground
+    PageBackground {
+        picture: sourceFnCommonBackground
     }
 
     component Header: Rectangle {

@@ -243,8 +243,8 @@ Item {
         picker.dropInputFocus()
     }
 
-    Image {
-        source: sourceGlobalsettingBackground
+    PageBackground {
+        picture: sourceGlobalsettingBackground
     }
 
     component Label: Text {
