@@ -118,6 +118,8 @@ Item {
             verify(ui_View.calls.indexOf("playMedia_Index(1)") < 0)
             scene.run()
             verify(scene.visible)
+            // The sound comes with the opening's first frame.
+            tryVerify(function() { return ui_View.calls.indexOf("playMedia_Index(1)") >= 0 }, 5000)
             // Protection, the model's start (it brings the lighting state
             // in), protection again, then the opening sound.
             var calls = ui_View.calls

@@ -289,13 +289,23 @@ Item {
         onFinished: _fkGlobalsetting.visible = false
     }
 
+    // The opening sound starts with the opening's first frame: the first
+    // play brings up the media stack (some 30 ms), which then falls in the
+    // first, still invisible, part of the logo's fade-in instead of holding
+    // back its start.
+    Timer {
+        id: tmrOpeningSound
+        interval: 1
+        onTriggered: ui_View.playMedia_Index(1)
+    }
+
     // Opening: logo in, background and decorations fade in, then the bars.
     SequentialAnimation {
         id: script0
         ScriptAction {
             script: {
-                ui_View.playMedia_Index(1)
                 mainIten.visible = true
+                tmrOpeningSound.restart()
             }
         }
         NumberAnimation {
