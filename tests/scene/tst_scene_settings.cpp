@@ -243,9 +243,16 @@ private slots:
         QTRY_VERIFY(scene.root->property("visible").toBool());
         QVERIFY(scene.root->property("visible").toBool());
         QCOMPARE(scene.view.audioEnabled, sound == 0);
-        // Players are made on first play: none for sound switched off.
-        QMediaPlayer *opening = scene.view.mediaPlayers.at(1);
-        QCOMPARE(!opening || opening->source().isEmpty(), sound == 1);
+        // Players are made on first play (with the opening's first frame):
+        // none for sound switched off.
+        auto openingLoaded = [&scene] {
+            QMediaPlayer *opening = scene.view.mediaPlayers.at(1);
+            return opening && !opening->source().isEmpty();
+        };
+        if (sound == 0)
+            QTRY_VERIFY(openingLoaded());
+        else
+            QVERIFY(!QTest::qWaitFor(openingLoaded, 300));
         QCOMPARE(scene.call(scene.item("soundList"), "getCurIndex").toInt(), sound);
         QCOMPARE(scene.root->property("animation_speed").toInt(), 10);
     }
