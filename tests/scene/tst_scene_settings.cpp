@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 using scenetest::Controller;
 using scenetest::findItem;
 
@@ -220,6 +222,30 @@ private slots:
         QCOMPARE(withTwo.first(), 22.0 + 23 + 10);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(withOne.at(i), withTwo.at(i) - 11);
+    }
+
+    // The scene is made with the stored skin: no picture of another skin is
+    // decoded first and then replaced when initUI applies the settings.
+    void storedSkinIsTheOnlyOneLoaded()
+    {
+        QList<QByteArray> values = storedValues(0, 1);
+        values[1] = "2";
+        Scratch scratch(2, apConfig(values), true);
+        QVERIFY(scratch.ok);
+        Scene scene;
+        QVERIFY(scene.root);
+        QStringList sources;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->inherits("QQuickImageBase"))
+                sources << item->property("source").toUrl().toString();
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(scene.root);
+        sources.removeAll(QString());
+        QVERIFY(!sources.isEmpty());
+        for (const QString &source : std::as_const(sources))
+            QVERIFY2(source.contains(QLatin1String("/skin2/")), qPrintable(source));
     }
 
     void storedSoundDecidesTheOpeningSound_data()

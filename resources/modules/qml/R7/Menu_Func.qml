@@ -29,26 +29,30 @@ Item {
             model.setProperty(i, "name", globalSetting_stringList[entries[i]])
     }
 
+    // The icons come from the skin in use once the menu is made (setSkin),
+    // so that no other skin's icons are decoded first.
+    Component.onCompleted: setSkin()
+
     ListModel {
         id: model
         ListElement {
-            sourceICON0: "file:modules/img/skin1/list_fn/fnKeydefine_0.png"
-            sourceICON1: "file:modules/img/skin1/list_fn/fnKeydefine_1.png"
+            sourceICON0: ""
+            sourceICON1: ""
             name: "KEY"
         }
         ListElement {
-            sourceICON0: "file:modules/img/skin1/list_fn/fnMacro_0.png"
-            sourceICON1: "file:modules/img/skin1/list_fn/fnMacro_1.png"
+            sourceICON0: ""
+            sourceICON1: ""
             name: "MACRO"
         }
         ListElement {
-            sourceICON0: "file:modules/img/skin1/list_fn/fnColor_0.png"
-            sourceICON1: "file:modules/img/skin1/list_fn/fnColor_1.png"
+            sourceICON0: ""
+            sourceICON1: ""
             name: "COLOR"
         }
         ListElement {
-            sourceICON0: "file:modules/img/skin1/list_fn/fnColor_0.png"
-            sourceICON1: "file:modules/img/skin1/list_fn/fnColor_1.png"
+            sourceICON0: ""
+            sourceICON1: ""
             name: "BACKLIGHTING"
         }
     }

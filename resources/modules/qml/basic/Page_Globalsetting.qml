@@ -36,7 +36,10 @@ Item {
         "ALL SAVE"
     ]
     property string _FontFamily: "Arial"
-    property int skin_No: 1
+    // Starts as the stored skin, so that the scene's pictures are decoded
+    // once, from the skin in use, rather than from skin 1 first and again
+    // when initUI applies the stored settings.
+    property int skin_No: storedSkin()
     property bool isCustomBackground: false
     property string _Url: "https://r7config.example.org/"
 
@@ -80,6 +83,13 @@ Item {
     }
 
     // Stored values arrive as text from a fresh settings file.
+    function storedSkin() {
+        var values = ui_View.loadApConfig()
+        // Skin folders are numbered from 1, as in initUI.
+        return values.length > 1 && values[1] !== undefined && values[1] !== null
+            ? Math.max(1, toInt(values[1])) : 1
+    }
+
     function toInt(v) {
         var n = parseInt(v, 10)
         return isNaN(n) ? 0 : n
