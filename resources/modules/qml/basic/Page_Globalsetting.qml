@@ -82,14 +82,14 @@ Item {
         ListElement { clrR: 160; clrG: 190; clrB: 160 }
     }
 
-    // Stored values arrive as text from a fresh settings file.
+    // The stored skin number, read as initUI reads it (folders count from 1).
     function storedSkin() {
         var values = ui_View.loadApConfig()
-        // Skin folders are numbered from 1, as in initUI.
         return values.length > 1 && values[1] !== undefined && values[1] !== null
             ? Math.max(1, toInt(values[1])) : 1
     }
 
+    // Stored values arrive as text from a fresh settings file.
     function toInt(v) {
         var n = parseInt(v, 10)
         return isNaN(n) ? 0 : n
