@@ -52,6 +52,15 @@ struct Shipped
     }
     QString path(const QString &rel) const { return dir.filePath(QStringLiteral("modules/") + rel); }
     QString modules() const { return dir.filePath(QStringLiteral("modules")); }
+    // A per-user start from these files with its data in `workFolder`.
+    Choice perUserChoice(const QString &workFolder) const
+    {
+        Choice c;
+        c.perUser = true;
+        c.shippedModules = modules();
+        c.workFolder = workFolder;
+        return c;
+    }
 
     static constexpr const char *kFiles[] = {
         "setting/apConfig.bin", "setting/apConfigD.bin", "setting/HWDef.bin", "setting/KeyCodeDef.bin",
@@ -194,10 +203,7 @@ private slots:
     {
         Shipped shipped;
         QTemporaryDir home;
-        Choice c;
-        c.perUser = true;
-        c.shippedModules = shipped.modules();
-        c.workFolder = home.filePath(QStringLiteral("data/r7config"));
+        Choice c = shipped.perUserChoice(home.filePath(QStringLiteral("data/r7config")));
         const QString modules = c.workFolder + QStringLiteral("/modules");
 
         QString error;
@@ -237,10 +243,7 @@ private slots:
     {
         Shipped shipped;
         QTemporaryDir home;
-        Choice c;
-        c.perUser = true;
-        c.shippedModules = shipped.modules();
-        c.workFolder = home.filePath(QStringLiteral("r7config"));
+        Choice c = shipped.perUserChoice(home.filePath(QStringLiteral("r7config")));
         QDir().mkpath(c.workFolder);
         // The final rename cannot replace a (dangling) link with a folder.
         QVERIFY(QFile::link(home.filePath(QStringLiteral("nowhere")), c.workFolder + QStringLiteral("/modules")));
@@ -268,10 +271,7 @@ private slots:
     {
         Shipped shipped;
         QTemporaryDir home;
-        Choice c;
-        c.perUser = true;
-        c.shippedModules = shipped.modules();
-        c.workFolder = home.path();
+        Choice c = shipped.perUserChoice(home.path());
         const QString modules = c.workFolder + QStringLiteral("/modules");
         QString error;
         QVERIFY(prepare(c, QStringLiteral("1.0"), &error));

@@ -42,6 +42,21 @@ int codeAt(const QByteArray &matrix, int position)
     return quint8(matrix.at(2 * position)) | (quint8(matrix.at(2 * position + 1)) << 8);
 }
 
+// Gives key A (usage 4, stored as "<matrix>=4, 0") the stored value `value`
+// (e.g. "7, 66") in the profile file `file` of the scratch tree; returns
+// A's matrix position, or -1 when the file holds no such line.
+int setKeyA(Scratch &s, const QString &file, const QByteArray &value)
+{
+    QByteArray profile = s.read(file);
+    const int at = profile.indexOf("=4, 0\n");
+    if (at < 0)
+        return -1;
+    const int start = profile.lastIndexOf('\n', at) + 1;
+    const int matrix = profile.mid(start, at - start).toInt();
+    profile.replace(at + 1, 4, value);
+    return s.write(file, profile) ? matrix : -1;
+}
+
 const QByteArray kMacroAlpha = "[config]\nindex=3\nrepeat=1\ntotal=2\n\n[macro]\n0=A    [Down]\n1=A      [Up]\n";
 const QByteArray kMacroBeta = "[config]\nindex=7\nrepeat=1\ntotal=4\n\n[macro]\n"
                               "0=B    [Down]\n1=50   [Delay]\n2=B      [Up]\n3=C    [Down]\n";
@@ -335,12 +350,8 @@ private slots:
         int aMatrix = -1;
         KeyScene scene([&aMatrix](Scratch &s) {
             QVERIFY(s.write(QStringLiteral("macro/gamma.bin"), QByteArray(kMacroAlpha).replace("index=3", "index=7")));
-            QByteArray p1 = s.read(QStringLiteral("setting/p1.bin"));
-            const int at = p1.indexOf("=4, 0\n");
-            const int start = p1.lastIndexOf('\n', at) + 1;
-            aMatrix = p1.mid(start, at - start).toInt();
-            p1.replace(at, 6, "=7, 66\n");
-            QVERIFY(s.write(QStringLiteral("setting/p1.bin"), p1));
+            aMatrix = setKeyA(s, QStringLiteral("setting/p1.bin"), "7, 66");
+            QVERIFY(aMatrix >= 0);
         });
         QVERIFY(scene.ok);
         QVERIFY(scene.openKeyPage());
@@ -493,13 +504,8 @@ private slots:
         // Profile 2 gives key A the code of B.
         int aMatrix = -1;
         KeyScene scene([&aMatrix](Scratch &s) {
-            QByteArray p2 = s.read(QStringLiteral("setting/p2.bin"));
-            // A is usage 4; its line reads "<m>=4, 0".
-            const int at = p2.indexOf("=4, 0\n");
-            const int start = p2.lastIndexOf('\n', at) + 1;
-            aMatrix = p2.mid(start, at - start).toInt();
-            p2.replace(at, 6, "=5, 0\n");
-            QVERIFY(s.write(QStringLiteral("setting/p2.bin"), p2));
+            aMatrix = setKeyA(s, QStringLiteral("setting/p2.bin"), "5, 0");
+            QVERIFY(aMatrix >= 0);
         });
         QVERIFY(scene.ok);
         QVERIFY(scene.openKeyPage());

@@ -82,6 +82,21 @@ private:
         return QTest::qWaitForWindowActive(&scene->view);
     }
     int actionIndex() { return page->property("actionIndex").toInt(); }
+    // Chooses macro file `row` (shown as `name`), starts recording and types
+    // key `linuxCode` into the other window; false when a step never shows.
+    bool recordKey(int row, const QString &name, int linuxCode)
+    {
+        clickRow("macroFileList", row);
+        if (!QTest::qWaitFor([&] { return scene->call(page, "getCurrentMacroName").toString() == name; }))
+            return false;
+        xclickCentre(scene->item(page, "recordButton"));
+        if (!QTest::qWaitFor([&] { return page->property("isRecordStart").toBool(); }))
+            return false;
+        XSetInputFocus(injector, other, RevertToParent, CurrentTime);
+        type(linuxCode, true);
+        type(linuxCode, false);
+        return true;
+    }
     QByteArray slot0() { return scene->device.firmware().macros.left(128); }
     QByteArray block(const QStringList &lines);
 
@@ -414,13 +429,7 @@ void TstSceneMacroX11::editWhileRecording()
 {
     // The add buttons stay usable and save what was recorded so far.
     const QString name = QStringLiteral("Macro. 001");
-    clickRow("macroFileList", 0);
-    QTRY_COMPARE(scene->call(page, "getCurrentMacroName").toString(), name);
-    xclickCentre(scene->item(page, "recordButton"));
-    QTRY_VERIFY(page->property("isRecordStart").toBool());
-    XSetInputFocus(injector, other, RevertToParent, CurrentTime);
-    type(KeyA, true);
-    type(KeyA, false);
+    QVERIFY(recordKey(0, name, KeyA));
     QTRY_COMPARE_WITH_TIMEOUT(actions().size(), 2, kTimeout);
     xclickCentre(scene->item(page, "addMouse"));
     const QStringList partial{"A" + down, "A" + up, "MS-L" + down, "MS-L" + up};
@@ -488,13 +497,7 @@ void TstSceneMacroX11::journeyThroughTheWindow()
     QVERIFY(open(1));
     // MACRO: record the macro of slot 1 by typing into the other window.
     const QString name = QStringLiteral("Macro. 002");
-    clickRow("macroFileList", 1);
-    QTRY_COMPARE(scene->call(page, "getCurrentMacroName").toString(), name);
-    xclickCentre(scene->item(page, "recordButton"));
-    QTRY_VERIFY(page->property("isRecordStart").toBool());
-    XSetInputFocus(injector, other, RevertToParent, CurrentTime);
-    type(KeyC, true);
-    type(KeyC, false);
+    QVERIFY(recordKey(1, name, KeyC));
     QTRY_COMPARE_WITH_TIMEOUT(actions(), (QStringList{"C" + down, "C" + up}), kTimeout);
     xclickCentre(scene->item(page, "stopButton"));
     QTRY_VERIFY(!page->property("isRecordStart").toBool());
