@@ -317,12 +317,20 @@ private slots:
     void previewPausesWhileTheWindowIsAway()
     {
         QFETCH(bool, minimize);
-        ColorScene scene(keyboard());
+        // The ripple: a key typed anywhere starts a laser.
+        VirtualR7::Firmware fw = keyboard();
+        fw.led[0] = 0x05;
+        ColorScene scene(fw);
         QVERIFY(scene.open());
         QObject *ctrl = scene.ctrl();
+        QVERIFY(ctrl->property("clock").value<QObject *>());
         auto timer = [ctrl] { return ctrl->property("curTimer").value<QObject *>(); };
+        QObject *lasers = ctrl->property("mdLaser_05").value<QObject *>();
+        auto type = [&scene](int usbCode) {
+            QMetaObject::invokeMethod(scene.root, "detectKeyboard", Q_ARG(QVariant, true), Q_ARG(QVariant, usbCode));
+        };
         QVERIFY(timer()->property("running").toBool());
-        QCOMPARE(ctrl->property("stepType").toInt(), 2);
+        QCOMPARE(ctrl->property("stepType").toInt(), 5);
 
         if (minimize)
             scene.view.showMinimized();
@@ -330,20 +338,31 @@ private slots:
             scene.view.hide();
         QTRY_VERIFY(!timer()->property("running").toBool());
         const int count = ctrl->property("count").toInt();
+        // Keys typed meanwhile start nothing (and are not kept for later).
+        for (int code = 4; code < 40; ++code)
+            type(code);
+        QCOMPARE(lasers->property("count").toInt(), 0);
         QTest::qWait(100);
         QCOMPARE(ctrl->property("count").toInt(), count);
 
         scene.view.showNormal();
         QTRY_VERIFY(timer()->property("running").toBool());
-        QCOMPARE(ctrl->property("stepType").toInt(), 2);
-        QCOMPARE(scene.page->property("effectIndex").toInt(), 2);
-        QTRY_VERIFY(ctrl->property("count").toInt() > 0);
+        QCOMPARE(ctrl->property("stepType").toInt(), 5);
+        QCOMPARE(scene.page->property("effectIndex").toInt(), 5);
+        QCOMPARE(lasers->property("count").toInt(), 0);
+        type(4);
+        QCOMPARE(lasers->property("count").toInt(), 1);
 
-        // The page hidden: the cheap static timer instead.
+        // The page hidden: the cheap static timer instead, and typed keys
+        // start no lasers.
         scene.click(findItem(scene.root, QStringLiteral("fnRow2")));
         QTRY_VERIFY(!scene.page->isVisible());
         QCOMPARE(ctrl->property("stepType").toInt(), 0);
         QVERIFY(timer()->property("running").toBool());
+        const int running = lasers->property("count").toInt();
+        for (int code = 4; code < 40; ++code)
+            type(code);
+        QCOMPARE(lasers->property("count").toInt(), running);
     }
 
     void loadingOddTypes()
