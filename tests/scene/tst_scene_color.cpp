@@ -284,11 +284,11 @@ private slots:
             scene.click(findItem(scene.item("colorPicker"), QStringLiteral("loopBox")));
         QCOMPARE(picker->property("currentIndex").toInt(), loop ? 7 : 4);
         scene.click(scene.item(QByteArray("paintOption" + QByteArray::number(option)).constData()));
-        QQuickItem *esc = scene.key(QStringLiteral("F1"));
-        const QPointF at = esc->mapToScene(QPointF(esc->width() / 2, esc->height() / 2));
+        QQuickItem *f1 = scene.key(QStringLiteral("F1"));
+        const QPointF at = f1->mapToScene(QPointF(f1->width() / 2, f1->height() / 2));
         scene.drag(at, at + QPointF(1, 1));
         QCOMPARE(scene.selected(), QStringList{"F1"});
-        const int m = esc->property("matrix").toInt();
+        const int m = f1->property("matrix").toInt();
 
         scene.click(scene.item("colorApply"));
         const VirtualR7::Firmware fw = scene.device.firmware();
