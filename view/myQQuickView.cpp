@@ -1,6 +1,8 @@
 #include "myQQuickView.h"
+#include "MonotonicClock.h"
 
 #include <QMetaObject>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QSettings>
 
@@ -9,6 +11,8 @@ myQQuickView::myQQuickView(QWidget *parent)
 {
     // A translucent top-level window shows through the scene's empty areas.
     setClearColor(Qt::transparent);
+    // The scene's monotonic time (the lighting preview's pace).
+    rootContext()->setContextProperty(QStringLiteral("monotonicClock"), new MonotonicClock(this));
 
     {
         QSettings hwDef(QStringLiteral("./modules/setting/HWDef.bin"), QSettings::IniFormat);

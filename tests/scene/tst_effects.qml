@@ -32,12 +32,34 @@ Item {
         64, 30, 1, "E", 11, 8,
         16, 60, 1, "G", 20, 10]
 
+    // For the spotlight (0x0B): its four centre keys in a block around
+    // (128, 128), each centre 19.8 px from it, and three keys the ring reaches
+    // 150, 300 and 405 px out that also start or lie on the spirals
+    // (0 and 115 their first keys, 27 the eleventh of the first).
+    readonly property var spotDef: [7, 128,
+        100, 100, 1, "K41", 41, 0,
+        128, 100, 1, "K42", 42, 0,
+        100, 128, 1, "K57", 57, 0,
+        128, 128, 1, "K58", 58, 0,
+        114, 264, 1, "K0", 0, 0,
+        414, 114, 1, "K115", 115, 0,
+        114, 519, 1, "K27", 27, 0]
+
     Component {
         id: fixture
         Item {
+            property var def: holder.hwDef
             property alias model: model
             property alias ctrl: ctrl
             property alias table: table
+            property alias clock: clock
+
+            // The monotonic clock the preview paces itself by, set by hand.
+            QtObject {
+                id: clock
+                property double t: 0
+                function elapsed() { return t }
+            }
 
             QtObject {
                 id: table
@@ -67,12 +89,13 @@ Item {
                 r7: model
                 colorLV: table
                 keyCodeString: codes
+                clock: clock
                 brightnessLV: 7
                 speedLV: 1
                 directLV: 1
             }
             Component.onCompleted: {
-                model.initUI(holder.hwDef)
+                model.initUI(def)
                 ctrl.initUI()
             }
         }
@@ -104,10 +127,12 @@ Item {
             return [Math.round(c.r * 255), Math.round(c.g * 255), Math.round(c.b * 255), Math.round(c.a * 255)]
         }
 
+        // Starts a type as the page does. Its timer runs, but a test function
+        // never returns to the event loop and the clock stands still, so only
+        // the test ticks.
         function start(type) {
             f.ctrl.effectIndex = type
             f.ctrl.play(type)
-            f.ctrl.curTimer.stop()
         }
 
         function ticks(type, n) {
@@ -356,17 +381,17 @@ Item {
 
         function test_fastTicksRunTogether() {
             // 0x06 at level 1: a tick every 7 ms, but a picture every 40 ms
-            // with the ticks that fell due since the start (at most 8).
+            // with the ticks that fell due since the start on the monotonic
+            // clock (at most 8).
+            f.clock.t = 1000
             f.ctrl.effectIndex = 0x06
             f.ctrl.play(0x06)
             var timer = f.ctrl.curTimer
-            timer.stop()
             compare(timer.tickInterval, 7)
             compare(timer.interval, 40)
             var steps = 0
             f.ctrl.tmrTrigged.connect(function() { ++steps })
-            timer.startedAt = Date.now() - 37
-            timer.ticksDone = 0
+            f.clock.t = 1037
             timer.triggered()
             compare(steps, 5)
             compare(timer.ticksDone, 5)
@@ -375,13 +400,118 @@ Item {
             verify(!f.ctrl.holdColours)
             compare(rgba("A"), [175, 0, 80, 255])
             // After a stall: 8 ticks, the rest is dropped.
-            timer.startedAt = Date.now() - 703
+            f.clock.t = 1703
             timer.triggered()
             compare(steps, 13)
             compare(timer.ticksDone, 100)
+            // A timer event with nothing due yet still steps once.
+            timer.triggered()
+            compare(steps, 14)
+            compare(timer.ticksDone, 101)
             // A slow type ticks once per event, as its table says.
             f.ctrl.play(0x00)
             compare(f.ctrl.curTimer.interval, 600)
+        }
+
+        // Keys typed while the preview is stopped (the page hidden: the static
+        // timer runs; the window minimized: no timer) start nothing, and are
+        // not kept to be played back later.
+        function test_reactiveInputOnlyWhileThePreviewRuns_data() {
+            return [
+                { tag: "05 lasers", type: 0x05 },
+                { tag: "09 rings", type: 0x09 },
+                { tag: "03 pressed keys", type: 0x03 }
+            ]
+        }
+
+        function test_reactiveInputOnlyWhileThePreviewRuns(data) {
+            var ctrl = f.ctrl
+            function nothingStarted(when) {
+                compare(ctrl.mdLaser_05.count, 0, when)
+                for (var i = 0; i < ctrl.mdCircle09.count; ++i)
+                    verify(!ctrl.mdCircle09.get(i).isEnable, when)
+                compare(ctrl.loopCircleIndex, 0, when)
+                for (var k of f.model.keys)
+                    compare(k._Alpha, 0, when + " " + k.name)
+            }
+            start(data.type)
+            ctrl.play(-1)
+            for (var code of [4, 5, 6, 7, 8, 9, 10, 4, 5])
+                press(code)
+            nothingStarted("page hidden")
+            ctrl.play(data.type)
+            ctrl.curTimer.stop()
+            for (code of [4, 5, 6, 7, 8, 9, 10])
+                press(code)
+            nothingStarted("window minimized")
+            ctrl.play(data.type)
+            press(5)
+            ticks(data.type, 1)
+            verify(rgba("B")[3] > 0)
+        }
+
+        // A press between two timer events comes after the ticks already due
+        // by then, not before them. Here B's laser ends two ticks after E is
+        // pressed and so ends E's laser before it lights anything.
+        function test_pressComesAfterTheTicksDue() {
+            f.clock.t = 0
+            start(0x05)
+            var timer = f.ctrl.curTimer
+            compare(timer.tickInterval, 10)
+            press(5)
+            f.clock.t = 25
+            press(8)
+            compare(rgba("C")[3], 255)
+            f.clock.t = 40
+            timer.triggered()
+            compare(timer.ticksDone, 4)
+            compare(f.ctrl.mdLaser_05.count, 0)
+            for (var name of ["A", "B", "C", "D", "E", "F", "G"])
+                compare(rgba(name)[3], 0, name)
+        }
+
+        // The spotlight over two whole cycles: the spirals run into the four
+        // centre keys, the ring grows from their middle by 15 px a tick,
+        // lights the keys it passes, drops to radius 0 at tick 44 and starts
+        // again with the next cycle.
+        function test_spotlightCycle() {
+            var s = createTemporaryObject(fixture, holder, { def: holder.spotDef })
+            verify(s)
+            compare(s.model.keys.length, 7)
+            compare(s.model.keys[0].width, 28)
+            s.ctrl.effectIndex = 0x0B
+            s.ctrl.play(0x0B)
+            var ring = s.ctrl.mdCircle0B
+            compare([ring.get(0).isEnable, ring.get(0)._x0, ring.get(0)._y0, ring.get(0)._r], [true, 128, 128, 0])
+            var litAt = { 0: "K0 K115", 10: "K27", 15: "K42 K57", 16: "K41 K58", 19: "K41 K42 K57 K58",
+                          27: "K0", 28: "K0", 37: "K115", 38: "K115", 44: "K27" }
+            for (var t = 0; t < 90; ++t) {
+                var c = t % 45
+                compare(s.ctrl.count, c)
+                s.ctrl.tick(0x0B)
+                var lit = s.model.keys.filter(function(k) { return Math.round(k.color.a * 255) === 255 })
+                                      .map(function(k) { return k.name }).sort().join(" ")
+                compare(lit, litAt[c] || "", "tick " + t)
+                var r = c < 17 || c === 44 ? 0 : 15 * (c - 16)
+                compare(ring.get(0)._r, r, "radius after tick " + t)
+                verify(ring.get(0).isEnable)
+            }
+        }
+
+        // The raindrops pick any key, the last one included, and never one
+        // past the list.
+        function test_randomPickCoversEveryKey() {
+            compare([[0, 7], [0.5, 7], [0.99999, 7], [1, 7], [0.7, 1]].map(function(a) {
+                return Logic.pickIndex(a[0], a[1]) }), [0, 3, 6, 6, 0])
+            start(0x08)
+            var seen = {}
+            for (var i = 0; i < 400; ++i) {
+                ticks(0x08, 1)
+                var lit = f.model.keys.filter(function(k) { return k._Alpha === 255 })
+                compare(lit.length, 1)
+                seen[lit[0].name] = true
+            }
+            compare(Object.keys(seen).sort(), ["A", "B", "C", "D", "E", "F", "G"])
         }
 
         function test_intervals() {

@@ -99,6 +99,10 @@ private slots:
         QTest::newRow("mode 2, direction left") << "mode2 left" << QList<int>{0xE2, 0x44};
         QTest::newRow("colour 3, then LOOP") << "colour3 loop" << QList<int>{0xE0, 0x3C};
         QTest::newRow("colour 5, mode 1") << "colour5 mode1" << QList<int>{0xE1, 0x2C};
+        // Dimmed groups take no clicks: mode 3 has no colour and no
+        // direction, mode 1 no direction.
+        QTest::newRow("mode 3: colour and direction dimmed") << "mode3 colour5 loop left" << QList<int>{0xE3, 0x04};
+        QTest::newRow("mode 1: direction dimmed") << "mode1 left colour2" << QList<int>{0xE1, 0x14};
     }
     void controlsByMouse()
     {

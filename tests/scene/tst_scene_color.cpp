@@ -257,6 +257,143 @@ private slots:
         QCOMPARE(int(uchar(fw.colors[13])), 63);
     }
 
+    void paintModes_data()
+    {
+        // Paint option (1 static, 2 breathing, 3 neon), LOOP chosen or not,
+        // and the mode byte the keyboard then holds for the painted key.
+        QTest::addColumn<int>("option");
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("static") << 1 << false << 0x10;
+        QTest::newRow("static, LOOP") << 1 << true << 0x17;
+        QTest::newRow("breathing, LOOP") << 2 << true << 0x27;
+        QTest::newRow("neon") << 3 << false << 0x30;
+        QTest::newRow("neon, LOOP") << 3 << true << 0x30;
+    }
+    void paintModes()
+    {
+        QFETCH(int, option);
+        QFETCH(bool, loop);
+        QFETCH(int, mode);
+        ColorScene scene(keyboard());
+        QVERIFY(scene.open());
+        QVERIFY(scene.choose("effect1", 0));
+        QVERIFY(scene.choose("effect2", 0));
+        QObject *picker = scene.item("colorPicker");
+        if (loop)
+            scene.click(findItem(scene.item("colorPicker"), QStringLiteral("loopBox")));
+        QCOMPARE(picker->property("currentIndex").toInt(), loop ? 7 : 4);
+        scene.click(scene.item(QByteArray("paintOption" + QByteArray::number(option)).constData()));
+        QQuickItem *f1 = scene.key(QStringLiteral("F1"));
+        const QPointF at = f1->mapToScene(QPointF(f1->width() / 2, f1->height() / 2));
+        scene.drag(at, at + QPointF(1, 1));
+        QCOMPARE(scene.selected(), QStringList{"F1"});
+        const int m = f1->property("matrix").toInt();
+
+        scene.click(scene.item("colorApply"));
+        const VirtualR7::Firmware fw = scene.device.firmware();
+        QCOMPARE(sentPictures(scene.device.kb.log()), (QList<int>{0, 0, 0, 0}));
+        // The picker colour stays entry 4's (52, 56, 60), also with LOOP.
+        QCOMPARE((QList<int>{pictureOf(fw, 0, 0).at(m), pictureOf(fw, 0, 1).at(m), pictureOf(fw, 0, 2).at(m),
+                             pictureOf(fw, 0, 3).at(m)}),
+                 (QList<int>{mode, 13, 14, 15}));
+        QCOMPARE(int(fw.led[0]), 0x33);
+        QCOMPARE(int(fw.led[4]), loop ? 7 : 4);
+    }
+
+    void applyBuiltInEffect_data()
+    {
+        // An effect row, one click on the page, and the LED type the keyboard
+        // then holds (brightness 45, speed 3 and left as loaded).
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<QList<int>>("led");
+        QTest::newRow("raining, entry 3") << 9 << "swatch3" << QList<int>{9, 45, 3, 1, 3, 0x5A, 0x21};
+        QTest::newRow("static, LOOP") << 0 << "loopBox" << QList<int>{0, 45, 3, 1, 7, 0x5A, 0x21};
+        QTest::newRow("spotlight, entry 6") << 11 << "swatch6" << QList<int>{11, 45, 3, 1, 6, 0x5A, 0x21};
+        // The colour table is dimmed: entry 4 passes through.
+        QTest::newRow("induction brighten, right") << 6 << "right" << QList<int>{6, 45, 3, 0, 4, 0x5A, 0x21};
+    }
+    void applyBuiltInEffect()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, click);
+        QFETCH(QList<int>, led);
+        ColorScene scene(keyboard());
+        QVERIFY(scene.open());
+        QVERIFY(scene.choose("effect3", row));
+        QCOMPARE(scene.page->property("effectIndex").toInt(), row);
+        if (click == QLatin1String("right")) {
+            QQuickItem *wheel = scene.item("directionWheel");
+            scene.click(wheel, QPointF(wheel->width() / 2 + 20, wheel->height() / 2));
+        } else {
+            scene.click(findItem(scene.item("colorPicker"), click));
+        }
+        scene.device.kb.clearLog();
+        scene.click(scene.item("colorApply"));
+        const VirtualR7::Firmware fw = scene.device.firmware();
+        // No picture goes to the keyboard; the LED type names the row.
+        QCOMPARE(sentPictures(scene.device.kb.log()), QList<int>());
+        QCOMPARE((QList<int>(fw.led, fw.led + 7)), led);
+        QCOMPARE(scene.ctrl()->property("stepType").toInt(), row);
+    }
+
+    void resetMapsTheDefaultLedType_data()
+    {
+        // The default profile's LED type, the controls Reset gives (category,
+        // row, brightness, speed and direction slider/wheel, colour index)
+        // and the LED type Apply then sends.
+        QTest::addColumn<QList<int>>("defaults");
+        QTest::addColumn<QList<int>>("controls");
+        QTest::addColumn<QList<int>>("sent");
+        QTest::newRow("shipped") << QList<int>{6, 63, 4, 0, 7} << QList<int>{1, 6, 7, 4, 1, 7}
+                                 << QList<int>{6, 63, 4, 0, 7};
+        QTest::newRow("fastest, left") << QList<int>{0x0A, 27, 1, 1, 2} << QList<int>{1, 10, 3, 7, 2, 2}
+                                       << QList<int>{0x0A, 27, 1, 1, 2};
+        QTest::newRow("picture, slowest, odd direction") << QList<int>{0x35, 9, 7, 3, 0}
+                                                         << QList<int>{0, 2, 1, 1, 2, 0}
+                                                         << QList<int>{0x35, 9, 7, 1, 0};
+        QTest::newRow("speed 0, brightness between levels") << QList<int>{0x02, 50, 0, 0, 5}
+                                                             << QList<int>{1, 2, 6, 0, 1, 5}
+                                                             << QList<int>{0x02, 54, 0, 0, 5};
+        // An unknown type leaves the lists as they were (WAVE).
+        QTest::newRow("unknown type") << QList<int>{0x20, 18, 2, 0, 1} << QList<int>{1, 2, 2, 6, 1, 1}
+                                      << QList<int>{0x02, 18, 2, 0, 1};
+    }
+    void resetMapsTheDefaultLedType()
+    {
+        QFETCH(QList<int>, defaults);
+        QFETCH(QList<int>, controls);
+        QFETCH(QList<int>, sent);
+        ColorScene scene(keyboard());
+        {
+            QSettings pd(scene.scratch.path(QStringLiteral("setting/pD.bin")), QSettings::IniFormat);
+            pd.setValue(QStringLiteral("color/ledType"), ints(defaults + QList<int>{224, 60}));
+            pd.sync();
+            QCOMPARE(pd.status(), QSettings::NoError);
+        }
+        QVERIFY(scene.open());
+        scene.click(scene.item("colorReset"));
+        QVERIFY(scene.settle());
+        const int category = scene.call("effect1", "getCurIndex");
+        QCOMPARE((QList<int>{category, scene.call(category == 0 ? "effect2" : "effect3", "getCurIndex"),
+                             scene.item("brightnessSlider")->property("currentIndex").toInt(),
+                             scene.item("speedSlider")->property("currentIndex").toInt(),
+                             scene.item("directionWheel")->property("currentIndex").toInt(),
+                             scene.item("colorPicker")->property("currentIndex").toInt()}),
+                 controls);
+        // Nothing was sent; Apply sends the controls back, the backlight
+        // bytes as the profile holds them.
+        auto led = [&scene] {
+            const VirtualR7::Firmware fw = scene.device.firmware();
+            return QList<int>(fw.led, fw.led + 7);
+        };
+        QCOMPARE(led(), (QList<int>{0x02, 45, 3, 1, 4, 0x5A, 0x21}));
+        scene.click(scene.item("colorApply"));
+        QVERIFY(scene.settle());
+        QCOMPARE(led(), (sent + QList<int>{0x5A, 0x21}));
+    }
+
     void clickSelectsTheKeysTouchingThePoint()
     {
         ColorScene scene(keyboard());
@@ -317,12 +454,20 @@ private slots:
     void previewPausesWhileTheWindowIsAway()
     {
         QFETCH(bool, minimize);
-        ColorScene scene(keyboard());
+        // The ripple: a key typed anywhere starts a laser.
+        VirtualR7::Firmware fw = keyboard();
+        fw.led[0] = 0x05;
+        ColorScene scene(fw);
         QVERIFY(scene.open());
         QObject *ctrl = scene.ctrl();
+        QVERIFY(ctrl->property("clock").value<QObject *>());
         auto timer = [ctrl] { return ctrl->property("curTimer").value<QObject *>(); };
+        QObject *lasers = ctrl->property("mdLaser_05").value<QObject *>();
+        auto type = [&scene](int usbCode) {
+            QMetaObject::invokeMethod(scene.root, "detectKeyboard", Q_ARG(QVariant, true), Q_ARG(QVariant, usbCode));
+        };
         QVERIFY(timer()->property("running").toBool());
-        QCOMPARE(ctrl->property("stepType").toInt(), 2);
+        QCOMPARE(ctrl->property("stepType").toInt(), 5);
 
         if (minimize)
             scene.view.showMinimized();
@@ -330,20 +475,31 @@ private slots:
             scene.view.hide();
         QTRY_VERIFY(!timer()->property("running").toBool());
         const int count = ctrl->property("count").toInt();
+        // Keys typed meanwhile start nothing (and are not kept for later).
+        for (int code = 4; code < 40; ++code)
+            type(code);
+        QCOMPARE(lasers->property("count").toInt(), 0);
         QTest::qWait(100);
         QCOMPARE(ctrl->property("count").toInt(), count);
 
         scene.view.showNormal();
         QTRY_VERIFY(timer()->property("running").toBool());
-        QCOMPARE(ctrl->property("stepType").toInt(), 2);
-        QCOMPARE(scene.page->property("effectIndex").toInt(), 2);
-        QTRY_VERIFY(ctrl->property("count").toInt() > 0);
+        QCOMPARE(ctrl->property("stepType").toInt(), 5);
+        QCOMPARE(scene.page->property("effectIndex").toInt(), 5);
+        QCOMPARE(lasers->property("count").toInt(), 0);
+        type(4);
+        QCOMPARE(lasers->property("count").toInt(), 1);
 
-        // The page hidden: the cheap static timer instead.
+        // The page hidden: the cheap static timer instead, and typed keys
+        // start no lasers.
         scene.click(findItem(scene.root, QStringLiteral("fnRow2")));
         QTRY_VERIFY(!scene.page->isVisible());
         QCOMPARE(ctrl->property("stepType").toInt(), 0);
         QVERIFY(timer()->property("running").toBool());
+        const int running = lasers->property("count").toInt();
+        for (int code = 4; code < 40; ++code)
+            type(code);
+        QCOMPARE(lasers->property("count").toInt(), running);
     }
 
     void loadingOddTypes()

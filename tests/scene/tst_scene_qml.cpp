@@ -1,5 +1,8 @@
 // Runs the QML cases of this folder with recording stand-ins for the host
-// objects the scene calls: ui_View, ui_Ctl and hid.
+// objects the scene calls: ui_View, ui_Ctl and hid (and the real monotonic
+// clock the lighting preview paces itself by).
+#include "view/MonotonicClock.h"
+
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -162,12 +165,14 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("ui_View"), &view);
         engine->rootContext()->setContextProperty(QStringLiteral("ui_Ctl"), &controller);
         engine->rootContext()->setContextProperty(QStringLiteral("hid"), &hid);
+        engine->rootContext()->setContextProperty(QStringLiteral("monotonicClock"), &clock);
     }
 
 private:
     StubView view;
     StubController controller;
     QObject hid;
+    MonotonicClock clock;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(scene, Setup)

@@ -57,6 +57,12 @@ function neonColor(n) {
     return [3 * (n - 170), 3 * (255 - n), 0]
 }
 
+// The index that a random number r (0 <= r < 1) picks from count entries:
+// every entry, the last one included, and never one past the end.
+function pickIndex(r, count) {
+    return Math.max(0, Math.min(Math.floor(r * count), count - 1))
+}
+
 function fade(alpha, n) {
     return alpha === 0 ? 0 : Math.max(alpha - n, 0)
 }

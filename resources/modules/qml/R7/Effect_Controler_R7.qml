@@ -24,6 +24,11 @@ Item {
     property int effectIndex: 0
     // The scene's KeyCodeString (usage code -> matrix position).
     property var keyCodeString: null
+    // The clock the fast effects pace themselves by: an object whose
+    // elapsed() gives milliseconds on a monotonic clock (the host publishes
+    // one), so that setting the wall clock does not stall or rush them.
+    // Without one, each timer event runs one tick.
+    property var clock: null
 
     readonly property int colorIndex: colorLV ? colorLV.currentIndex : 0
     readonly property bool isSurround: colorIndex < 0 || colorIndex > 6
@@ -78,6 +83,10 @@ Item {
     property var stepRings: []
     // True while several ticks run for one picture (see EffectTimer).
     property bool holdColours: false
+    // Key presses act only while the chosen effect itself runs: not while the
+    // page is hidden (the static timer runs) nor while the window is away
+    // (no timer runs), when nothing would play them.
+    readonly property bool reacting: curTimer.running && stepType === Logic.routineType(effectIndex)
 
     signal pictureChged(var picture)
     signal tmrTrigged
@@ -355,7 +364,7 @@ Item {
             var keys = r7 ? r7.keys : []
             if (keys.length === 0)
                 return
-            var key = keys[Math.floor(Math.random() * keys.length)]
+            var key = keys[Logic.pickIndex(Math.random(), keys.length)]
             if (isSurround) {
                 light(key, bindA, loopColor)
                 nextLoop()
@@ -450,7 +459,7 @@ Item {
     }
 
     function detectKeyboard(isDown, usbCode) {
-        if (!isDown)
+        if (!isDown || !reacting)
             return
         var m = keyCodeString ? keyCodeString.keycodeTomatrix(usbCode) : undefined
         if (m === undefined)
@@ -458,6 +467,9 @@ Item {
         var key = keyAt(m)
         if (!key)
             return
+        // The ticks that fell due since the last timer event come first: the
+        // press happened after them.
+        curTimer.runDue()
         switch (effectIndex) {
         case 0x03:
             if (isSurround) {
@@ -491,9 +503,12 @@ Item {
     // keyboard picture is what costs; see bench/r7colourbench).
     readonly property int framePeriod: 40
 
+    function now() { return clock ? clock.elapsed() : 0 }
+
     // A type's timer: tickInterval is the pace of its ticks (the interval
     // table); it fires every max(tickInterval, framePeriod) ms and runs the
-    // ticks that fell due since it started (at most 8 after a stall).
+    // ticks that fell due since it started (at least one, at most 8 after a
+    // stall).
     component EffectTimer: Timer {
         property int type: 0
         readonly property int tickInterval: Logic.interval(type, ctrl.speedLV)
@@ -504,12 +519,17 @@ Item {
         onRunningChanged: if (running) restartPace()
         onTickIntervalChanged: restartPace()
         function restartPace() {
-            startedAt = Date.now()
+            startedAt = ctrl.now()
             ticksDone = 0
         }
-        onTriggered: {
-            var due = Math.floor((Date.now() - startedAt) / tickInterval)
-            var n = Math.max(1, Math.min(due - ticksDone, 8))
+        // Runs the ticks due by now; a timer event runs at least one.
+        function runDue(atLeastOne) {
+            var due = Math.floor((ctrl.now() - startedAt) / tickInterval)
+            var n = Math.min(due - ticksDone, 8)
+            if (atLeastOne)
+                n = Math.max(1, n)
+            if (n <= 0)
+                return
             ticksDone = Math.max(ticksDone + n, due)
             // Types whose keys do not step gain nothing from holding.
             if (n === 1 || type === 0x00 || type === 0x01 || type === 0x07) {
@@ -519,6 +539,7 @@ Item {
             }
             ctrl.holdTicks(type, n)
         }
+        onTriggered: runDue(true)
     }
 
     EffectTimer { id: _tmr00; type: 0x00 }

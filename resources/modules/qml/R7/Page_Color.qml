@@ -232,6 +232,7 @@ Item {
         r7: _model
         colorLV: lvColorIndex
         keyCodeString: _KeyCodeString
+        clock: monotonicClock
         brightnessLV: _brightness.currentIndex
         speedLV: (8 - _speed.currentIndex) % 8
         directLV: _direction.currentIndex
