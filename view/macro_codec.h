@@ -47,22 +47,26 @@ QList<uchar> encode(const QStringList &items, const QMap<QString, quint8> &usbCo
 // Size of the keyboard's macro slot.
 constexpr int blockSize = 128;
 
-// The most items a macro file is read with. Every item that encodes to
-// anything takes at least one word (two bytes), and the block also holds the
-// start and end words, so no more than (blockSize - 4) / 2 = 62 such items
-// ever fit a slot. A recording may run past that while the user shortens it,
-// and items that encode to nothing (zero delays, unknown names) take no room,
-// so the bound leaves eight times that: 62 * 8 = 496, rounded up to 512. A
-// file claiming more is cut there (and can never be uploaded whole).
+// The most items a macro file is read with beyond the items it stores.
+// Every item that encodes to anything takes at least one word (two bytes),
+// and the block also holds the start and end words, so no more than
+// (blockSize - 4) / 2 = 62 such items ever fit a slot. A recording may run
+// past that while the user shortens it, and items that encode to nothing
+// (zero delays, unknown names) take no room, so the bound leaves eight times
+// that: 62 * 8 = 496, rounded up to 512.
 constexpr int fittingItems = (blockSize - 4) / 2;
 constexpr int maxItems = 512;
 static_assert(maxItems >= 8 * fittingItems, "room for a recording that overshoots");
 
-// The number of items to read for a file's `config/total`: 0 for a count
-// of 0 or less, at most maxItems.
-constexpr int itemsToRead(qint64 total)
+// The number of items to read for a file's `config/total` when its group
+// `macro` holds `stored` keys: 0 for a count of 0 or less, else the count,
+// but no more than maxItems or `stored`, whichever is larger. So every item
+// a file holds is read (the file itself bounds the memory), while a count
+// claiming items that are not there (each would read as "0") is cut.
+constexpr int itemsToRead(qint64 total, qint64 stored = 0)
 {
-    return total <= 0 ? 0 : total > maxItems ? maxItems : int(total);
+    const qint64 bound = stored > maxItems ? stored : maxItems;
+    return total <= 0 ? 0 : total > bound ? int(bound) : int(total);
 }
 
 // Fills `block` (blockSize bytes) with `encoded`, the two bytes of every word

@@ -116,6 +116,9 @@ public slots:
     QStringList getMacroIniNames();
     QVariant saveMacroIni(QVariant name, QStringList macros);
     QStringList loadMacroIni(QVariant name);
+    // True when loadMacroIni gives every item of the macro; otherwise the
+    // user is told (a warning box) that the file is kept as it is, and false.
+    QVariant confirmMacroIniWhole(QVariant name);
     QVariantList loadMacroIniConfig(QVariant name);
     void setMacroIniConfig(QVariant name, QVariantList config);
 

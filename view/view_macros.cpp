@@ -115,10 +115,13 @@ QStringList myQQuickView::readMacroItems(const QVariant &name, bool *whole)
     if (path.isEmpty())
         return {};
     QSettings file(path, QSettings::IniFormat);
-    // A file brought in from elsewhere may claim any count: read no more
-    // items than a macro can use.
+    // A file brought in from elsewhere may claim any count: every item it
+    // stores is read, but not millions of missing ones.
     const qint64 claimed = file.value(QStringLiteral("config/total"), 0).toLongLong();
-    const int total = itemsToRead(claimed);
+    file.beginGroup(QStringLiteral("macro"));
+    const qint64 stored = file.childKeys().size();
+    file.endGroup();
+    const int total = itemsToRead(claimed, stored);
     if (whole)
         *whole = claimed <= total;
     QStringList items;
@@ -126,6 +129,19 @@ QStringList myQQuickView::readMacroItems(const QVariant &name, bool *whole)
     for (int i = 0; i < total; ++i)
         items << file.value(QStringLiteral("macro/%1").arg(i), QStringLiteral("0")).toString();
     return items;
+}
+
+QVariant myQQuickView::confirmMacroIniWhole(QVariant name)
+{
+    bool whole = true;
+    readMacroItems(name, &whole);
+    if (whole)
+        return true;
+    const QString title = messageTexts.size() > 0 ? messageTexts.at(0) : QStringLiteral("Macro too long");
+    dialogs::warning(title, QStringLiteral("This macro file claims more actions than it holds, so it cannot be "
+                                           "shown whole. It is kept as it is: changes made to it here are not "
+                                           "saved."));
+    return false;
 }
 
 QVariant myQQuickView::saveMacroIni(QVariant name, QStringList macros)

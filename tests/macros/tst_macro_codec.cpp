@@ -167,6 +167,12 @@ void TstMacroCodec::itemBound()
     QCOMPARE(itemsToRead(maxItems), maxItems);
     QCOMPARE(itemsToRead(2147483647), maxItems);
     QCOMPARE(itemsToRead(Q_INT64_C(99999999999)), maxItems);
+    // Every stored item is read, however many; missing ones only up to the bound.
+    QCOMPARE(itemsToRead(600, 600), 600);
+    QCOMPARE(itemsToRead(5000, 600), 600);
+    QCOMPARE(itemsToRead(600, 3), maxItems);
+    QCOMPARE(itemsToRead(100, 3), 100);
+    QCOMPARE(itemsToRead(0, 600), 0);
 }
 
 void TstMacroCodec::defaultNames()

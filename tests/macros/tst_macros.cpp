@@ -567,6 +567,9 @@ void TstMacros::hugeItemCountIsCut()
     view->ui_10H_SetMacroKey(2, "huge");
     QCOMPARE(dialogLog.warnings.size(), 1);
     QCOMPARE(macroUploads(), QList<int>());
+    // The editor asks before showing it, and the user is told.
+    QCOMPARE(view->confirmMacroIniWhole("huge").toBool(), false);
+    QCOMPARE(dialogLog.warnings.size(), 2);
 
     // At the bound the file is whole: its one key encodes and is sent.
     dialogLog.warnings.clear();
@@ -576,6 +579,16 @@ void TstMacros::hugeItemCountIsCut()
     QCOMPARE(dialogLog.warnings, QStringList());
     QCOMPARE(macroUploads(), QList<int>{2});
     QCOMPARE(slotBlock(2).left(6).toHex(' '), QByteArray("01 00 04 01 00 00"));
+    QCOMPARE(view->confirmMacroIniWhole("huge").toBool(), true);
+
+    // Past the bound, every item the file stores is read.
+    QByteArray many = "[config]\ntotal=600\n[macro]\n";
+    for (int i = 0; i < 600; ++i)
+        many += QByteArray::number(i) + "=\"A    [Down]\"\n";
+    QVERIFY(writeFile(m("huge"), many));
+    QCOMPARE(view->loadMacroIni("huge").size(), 600);
+    QCOMPARE(view->confirmMacroIniWhole("huge").toBool(), true);
+    QCOMPARE(dialogLog.warnings, QStringList());
 
     // Past the limit of an int: cut as well, not read as 0.
     QVERIFY(writeFile(m("huge"), "[config]\ntotal=99999999999\n" + items));

@@ -55,6 +55,14 @@ private slots:
     void contextMenuRenameAndLoad();
     void editWhileRecording();
     void journeyThroughTheWindow();
+    void renameKeepsTheSelectedFile_data();
+    void renameKeepsTheSelectedFile();
+    void abandonedRenameEndsTheEdit();
+    void overlongFileIsNeverCut_data();
+    void overlongFileIsNeverCut();
+    void hiddenPageTakesNoKeys_data();
+    void hiddenPageTakesNoKeys();
+    void addAndDeleteWithNothingSelected();
 
 private:
     bool start();
@@ -98,6 +106,12 @@ private:
         return true;
     }
     QByteArray slot0() { return scene->device.firmware().macros.left(128); }
+    QByteArray slot(int s) { return scene->device.firmware().macros.mid(128 * s, 128); }
+    // Every macro file's bytes, by macro name.
+    QMap<QString, QByteArray> folder();
+    // RENAME from the context menu of file row `row`; true once its name
+    // field has the keyboard focus.
+    bool startRename(int row);
     QByteArray block(const QStringList &lines);
 
     Display *injector = nullptr;
@@ -143,6 +157,7 @@ void TstSceneMacroX11::cleanup()
 {
     stop();
     dialogs::getOpenFileName = dialogs::standardOpenFileName;
+    dialogs::warning = dialogs::standardWarning;
     QCOMPARE(sceneWarnings(), QStringList());
 }
 
@@ -227,6 +242,25 @@ QStringList TstSceneMacroX11::shownFiles()
     for (int i = 0; i < model->rowCount(); ++i)
         names << model->data(model->index(i, 0), role).toString();
     return names;
+}
+
+QMap<QString, QByteArray> TstSceneMacroX11::folder()
+{
+    QMap<QString, QByteArray> files;
+    const QDir dir(ws->path(QStringLiteral("macro")));
+    for (const QString &entry : dir.entryList({QStringLiteral("*.bin")}, QDir::Files))
+        files.insert(entry.chopped(4), viewtest::readAll(dir.filePath(entry)));
+    return files;
+}
+
+bool TstSceneMacroX11::startRename(int row)
+{
+    QQuickItem *menu = scene->item(page, "macroContextMenu");
+    clickRow("macroFileList", row, 3);
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+        return false;
+    xclickCentre(scene->item(menu, "macroContextEntry2"));
+    return QTest::qWaitFor([&] { return !menu->isVisible() && focusName() == QLatin1String("nameInput"); });
 }
 
 QByteArray TstSceneMacroX11::block(const QStringList &lines)
@@ -532,6 +566,215 @@ void TstSceneMacroX11::journeyThroughTheWindow()
              (QList<int>{0x01, 0x00}));
     QCOMPARE(viewtest::readBack(ws->path(QStringLiteral("macro/Macro. 002.bin")), QStringLiteral("macro/0")).toString(),
              "C" + down);
+}
+
+namespace {
+QStringList warnings;
+void countWarning(const QString &title, const QString &) { warnings << title; }
+} // namespace
+
+void TstSceneMacroX11::renameKeepsTheSelectedFile_data()
+{
+    // Macro. 002 (bound to slot 1, holding B pressed and released) is selected;
+    // a file is renamed; the next edit (a mouse click added) must go into
+    // Macro. 002 whatever the rename did to the list's order.
+    QTest::addColumn<int>("renameRow");
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QString>("selectedAfter");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("another file, now sorted before") << 2 << "Alpha" << "Macro. 002" << false;
+    QTest::newRow("another file, now sorted after") << 0 << "Zeta" << "Macro. 002" << false;
+    QTest::newRow("the selected file") << 1 << "Alpha" << "Alpha" << false;
+    QTest::newRow("the selected file onto a taken name") << 1 << "Macro. 003" << "Macro. 002" << true;
+    QTest::newRow("another file onto the selected name") << 2 << "Macro. 002" << "Macro. 002" << true;
+}
+
+void TstSceneMacroX11::renameKeepsTheSelectedFile()
+{
+    QFETCH(int, renameRow);
+    QFETCH(QString, newName);
+    QFETCH(QString, selectedAfter);
+    QFETCH(bool, refused);
+    const QStringList held{"B" + down, "B" + up};
+    QVERIFY(scene->view.saveMacroIni(QStringLiteral("Macro. 002"), held).toBool());
+    scene->device.hid->waitForExchange();
+    clickRow("macroFileList", 1);
+    QTRY_COMPARE(actions(), held);
+
+    const QMap<QString, QByteArray> before = folder();
+    const QString oldName = before.keys().at(renameRow);
+    QVERIFY(activate());
+    QVERIFY(startRename(renameRow));
+    QTest::keyClicks(&scene->view, newName);
+    QTest::keyClick(&scene->view, Qt::Key_Return);
+    // The list shows the folder again once the rename is through.
+    QMap<QString, QByteArray> expected = before;
+    if (!refused)
+        expected.insert(newName, expected.take(oldName));
+    QTRY_COMPARE(shownFiles(), expected.keys());
+    QCOMPARE(folder(), expected); // a refused rename leaves both files' bytes alone
+    QCOMPARE(scene->call(page, "getCurrentMacroName").toString(), selectedAfter);
+    QCOMPARE(actions(), held);
+
+    // The next edit saves into the selected file, and to its slot only.
+    QByteArray keyboard = scene->device.firmware().macros;
+    xclickCentre(scene->item(page, "addMouse"));
+    const QStringList edited = held + QStringList{"MS-L" + down, "MS-L" + up};
+    QTRY_COMPARE(actions(), edited);
+    QTRY_COMPARE(scene->view.loadMacroIni(selectedAfter), edited);
+    scene->device.hid->waitForExchange();
+    QMap<QString, QByteArray> others = folder();
+    others.remove(selectedAfter);
+    expected.remove(selectedAfter);
+    QCOMPARE(others, expected);
+    keyboard.replace(128, 128, block(edited));
+    QCOMPARE(scene->device.firmware().macros.toHex(' '), keyboard.toHex(' '));
+}
+
+void TstSceneMacroX11::abandonedRenameEndsTheEdit()
+{
+    QQuickItem *menu = scene->item(page, "macroContextMenu");
+    const QMap<QString, QByteArray> before = folder();
+    // Left for the delay field: the row is an ordinary row again.
+    QVERIFY(activate());
+    QVERIFY(startRename(1));
+    QTest::keyClicks(&scene->view, QStringLiteral("Half"));
+    xclickCentre(scene->item(page, "delayInput"));
+    QTRY_COMPARE(focusName(), QStringLiteral("delayInput"));
+    QTest::keyClick(&scene->view, Qt::Key_Return);
+    QCOMPARE(shownFiles(), before.keys());
+    QCOMPARE(folder(), before);
+    clickRow("macroFileList", 1);
+    QTRY_COMPARE(scene->call(page, "getCurrentMacroName").toString(), QStringLiteral("Macro. 002"));
+    clickRow("macroFileList", 1, 3);
+    QTRY_VERIFY(menu->isVisible());
+    xclickCentre(scene->item(menu, "macroContextEntry3"));
+    QTRY_VERIFY(!menu->isVisible());
+
+    // Keys after a confirmed rename do not move the file selection.
+    QVERIFY(startRename(2));
+    QTest::keyClicks(&scene->view, QStringLiteral("Omega"));
+    QTest::keyClick(&scene->view, Qt::Key_Return);
+    QTRY_VERIFY(folder().contains(QStringLiteral("Omega")));
+    QTRY_COMPARE(shownFiles(), folder().keys());
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home})
+        QTest::keyClick(&scene->view, key);
+    QCOMPARE(scene->call(page, "getCurrentMacroName").toString(), QStringLiteral("Macro. 002"));
+}
+
+void TstSceneMacroX11::overlongFileIsNeverCut_data()
+{
+    // Macro. 001 (slot 0) with 600 items stored; a file may claim more.
+    QTest::addColumn<int>("claimed");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("600 items, all stored") << 600 << true;
+    QTest::newRow("claims 5000, stores 600") << 5000 << false;
+}
+
+void TstSceneMacroX11::overlongFileIsNeverCut()
+{
+    QFETCH(int, claimed);
+    QFETCH(bool, whole);
+    const QString name = QStringLiteral("Macro. 001");
+    QStringList items;
+    QByteArray text = "[config]\nindex=0\ntotal=" + QByteArray::number(claimed) + "\nrepeat=1\ndid=-1\n\n[macro]\n";
+    for (int i = 0; i < 600; ++i) {
+        items << (i % 2 ? "A" + up : "A" + down);
+        text += QByteArray::number(i) + "=\"" + items.last().toLatin1() + "\"\n";
+    }
+    const QString path = ws->path(QStringLiteral("macro/Macro. 001.bin"));
+    QVERIFY(viewtest::writeFile(path, text));
+    warnings.clear();
+    dialogs::warning = countWarning;
+
+    clickRow("macroFileList", 0);
+    QTRY_COMPARE(scene->call(page, "getCurrentMacroName").toString(), name);
+    QQuickItem *addMouse = scene->item(page, "addMouse");
+    if (whole) {
+        // Read whole and edited like any other macro (the upload then
+        // reports that it is too long for the keyboard).
+        QTRY_COMPARE(actions(), items);
+        QCOMPARE(warnings.size(), 0);
+        xclickCentre(addMouse);
+        items << "MS-L" + down << "MS-L" + up;
+        QTRY_COMPARE(scene->view.loadMacroIni(name), items);
+        QCOMPARE(warnings.size(), 1);
+        return;
+    }
+    // Told once; nothing on the page can write the file back.
+    QTRY_COMPARE(warnings.size(), 1);
+    for (const char *control : {"addMouse", "addKey", "addDelay"})
+        QVERIFY2(!scene->item(page, control)->property("active").toBool(), control);
+    QVERIFY(!scene->item(page, "recordButton")->isEnabled());
+    xclickCentre(addMouse);
+    clickRow("macroActionList", 0);
+    xclickCentre(scene->item(page, "deleteButton"));
+    xclickCentre(scene->item(page, "recordButton"));
+    QTest::qWait(200);
+    QCOMPARE(viewtest::readAll(path), text);
+    QCOMPARE(warnings.size(), 1);
+}
+
+void TstSceneMacroX11::hiddenPageTakesNoKeys_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("file name being renamed") << QByteArray("nameInput");
+    QTest::newRow("delay") << QByteArray("delayInput");
+}
+
+void TstSceneMacroX11::hiddenPageTakesNoKeys()
+{
+    QFETCH(QByteArray, field);
+    const QMap<QString, QByteArray> before = folder();
+    QVERIFY(activate());
+    if (field == "nameInput") {
+        QVERIFY(startRename(1));
+    } else {
+        xclickCentre(scene->item(page, "delayInput"));
+        QTRY_COMPARE(focusName(), QStringLiteral("delayInput"));
+        QMetaObject::invokeMethod(scene->item(page, "delayInput"), "selectAll");
+    }
+
+    // To the key page; what is typed there reaches no field of the macro page.
+    QObject *area = scene->item("fkPage");
+    xclickCentre(scene->item("fnRow0"));
+    QTRY_VERIFY(area->property("curID").toInt() == 0 && area->property("contentX").toReal() == 0);
+    QVERIFY(!page->isVisible());
+    QQuickItem *focused = scene->view.quickWindow()->activeFocusItem();
+    QVERIFY2(!focused || focused->isVisible(), qPrintable(focusName()));
+    QTest::keyClicks(&scene->view, QStringLiteral("9"));
+    QTest::keyClick(&scene->view, Qt::Key_Return);
+    QCOMPARE(folder(), before);
+    QCOMPARE(scene->item(page, "delayBox")->property("value").toInt(), 1000);
+    QCOMPARE(scene->item(page, "delayInput")->property("text").toString(), QStringLiteral("1000"));
+}
+
+void TstSceneMacroX11::addAndDeleteWithNothingSelected()
+{
+    const QString name = QStringLiteral("Macro. 001"); // slot 0
+    clickRow("macroFileList", 0);
+    QTRY_COMPARE(scene->call(page, "getCurrentMacroName").toString(), name);
+    const QString delay = QStringLiteral("1000   [Delay]");
+    xclickCentre(scene->item(page, "addDelay"));
+    QTRY_COMPARE(actions(), QStringList{delay});
+    QCOMPARE(actionIndex(), -1);
+    xclickCentre(scene->item(page, "addMouse"));
+    const QStringList appended{delay, "MS-L" + down, "MS-L" + up};
+    QTRY_COMPARE(actions(), appended);
+    QCOMPARE(actionIndex(), -1);
+    QCOMPARE(scene->view.loadMacroIni(name), appended);
+
+    // Delete the last: the new last is selected; the only one: none.
+    clickRow("macroActionList", 2);
+    QTRY_COMPARE(actionIndex(), 2);
+    for (int left = 2; left >= 0; --left) {
+        xclickCentre(scene->item(page, "deleteButton"));
+        QTRY_COMPARE(actions(), appended.mid(0, left));
+        QCOMPARE(actionIndex(), left - 1);
+    }
+    QVERIFY(!scene->item(page, "deleteButton")->isEnabled());
+    QCOMPARE(scene->view.loadMacroIni(name), QStringList());
+    QTRY_COMPARE(slot0().toHex(' '), block({}).toHex(' '));
 }
 
 QTEST_MAIN(TstSceneMacroX11)

@@ -167,6 +167,22 @@ Item {
 
         property int curID: 0
 
+        // Qt Quick leaves the keyboard focus with an item that is hidden: a
+        // name or number field left open on a page would keep taking keys
+        // after another page is shown. A page that hides gives up the focus
+        // (the focused item and every focus scope around it that is hidden).
+        function dropHiddenFocus() {
+            var item = Window.activeFocusItem
+            while (item && !item.visible) {
+                item.focus = false
+                if (Window.activeFocusItem === item)
+                    break
+                item = Window.activeFocusItem
+            }
+        }
+        onCurIDChanged: Qt.callLater(dropHiddenFocus)
+        onVisibleChanged: Qt.callLater(dropHiddenFocus)
+
         // Shows page `index` (-1: none) with the slide animations.
         function show(index) {
             mainItem_R7.makePages()

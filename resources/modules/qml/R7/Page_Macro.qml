@@ -24,6 +24,10 @@ Item {
     readonly property int actionIndex: fl_MacroAction.lvItems.currentIndex
     readonly property bool hasFile: fileIndex >= 0 && fileIndex < md_MacroFile.count
     readonly property bool hasAction: actionIndex >= 0 && actionIndex < md_MacroActions.count
+    // The selected file could not be read whole (it claims more actions than
+    // it holds): it is shown but never written back, so nothing of it is lost.
+    property bool fileCut: false
+    readonly property bool canEdit: hasFile && !fileCut
 
     function initUI() {
         refreshMacroFiles()
@@ -46,20 +50,37 @@ Item {
         md_MacroActions.append({ textX: String(name), textR: isDown ? cmdDown : cmdUp })
     }
 
-    function refreshMacroFiles() {
+    // Refills the file list from the folder and selects the file `selectName`
+    // (by default the one selected now) wherever it sorts; when that file is
+    // gone, nothing is selected and the action list empties. The actions on
+    // screen always belong to the selected file, so an edit can never be
+    // saved into another one.
+    function refreshMacroFiles(selectName) {
+        var keep = selectName !== undefined ? selectName : getCurrentMacroName()
         md_MacroFile.clear()
         var names = ui_View.getMacroIniNames()
-        for (var i = 0; i < names.length; ++i)
-            md_MacroFile.append({ textX: String(names[i]).slice(0, -4), textR: "" })
+        var row = -1
+        for (var i = 0; i < names.length; ++i) {
+            var name = String(names[i]).slice(0, -4)
+            md_MacroFile.append({ textX: name, textR: "" })
+            if (name === keep)
+                row = i
+        }
+        fl_MacroFile.lvItems.currentIndex = row
+        if (row < 0 && keep !== undefined)
+            refreshMacroActions()
     }
 
     function refreshMacroActions() {
         md_MacroActions.clear()
         fl_MacroAction.lvItems.currentIndex = -1
+        fileCut = false
         var name = getCurrentMacroName()
         if (name === undefined)
             return
         var lines = ui_View.loadMacroIni(name)
+        // The user is told here, once; the edit controls then stay off.
+        fileCut = !ui_View.confirmMacroIniWhole(name)
         for (var i = 0; i < lines.length; ++i)
             appendLine(md_MacroActions.count, String(lines[i]))
     }
@@ -85,6 +106,8 @@ Item {
     }
 
     function save() {
+        if (fileCut)
+            return
         if (!ui_View.saveMacroIni(getCurrentMacroName(), getAllMacroActions())) {
             md_MacroActions.clear()
             fl_MacroAction.lvItems.currentIndex = -1
@@ -189,31 +212,35 @@ Item {
         } else if (index === 1) {
             ui_View.saveMacroIniToFile(name)
         } else if (index === 2) {
+            renamingRow = row
             fl_MacroFile.editFileName(row)
         }
     }
 
-    // A rename the library refused (the name is taken or not allowed) keeps
-    // the old name: the list is read back from the folder, and the renamed
-    // file stays selected when it was.
+    // The row whose name is being edited in place.
+    property int renamingRow: -1
+
+    // A rename counts only when the old file is gone and the new one is
+    // there: a refused one (the name is taken or not allowed) keeps the old
+    // name. Either way the list is read back from the folder and the file
+    // that was selected stays selected, under its new name when it has one.
     function renameFile(oldName, newName) {
-        var wasSelected = hasFile && md_MacroFile.get(fileIndex).textX === newName
+        // The edited row already shows the new name.
+        var row = renamingRow
+        renamingRow = -1
+        var selected = !hasFile ? undefined
+                     : fileIndex === row ? oldName : md_MacroFile.get(fileIndex).textX
         ui_View.renameMacroIniFile(oldName, newName)
-        Qt.callLater(function() {
-            var names = ui_View.getMacroIniNames()
-            var renamed = names.indexOf(newName + ".bin") >= 0 ? newName : oldName
-            refreshMacroFiles()
-            if (!wasSelected)
-                return
-            for (var i = 0; i < md_MacroFile.count; ++i) {
-                if (md_MacroFile.get(i).textX === renamed) {
-                    fl_MacroFile.lvItems.currentIndex = i
-                    return
-                }
-            }
-            fl_MacroFile.lvItems.currentIndex = -1
-            refreshMacroActions()
-        })
+        var names = ui_View.getMacroIniNames()
+        var renamed = oldName !== newName && names.indexOf(oldName + ".bin") < 0
+                      && names.indexOf(newName + ".bin") >= 0
+        if (renamed && selected === oldName)
+            selected = newName
+        // Until the refill the rows name their files as they are now.
+        if (!renamed && row >= 0 && row < md_MacroFile.count)
+            md_MacroFile.setProperty(row, "textX", oldName)
+        // After the row has finished its own handling of the edit.
+        Qt.callLater(function() { refreshMacroFiles(selected) })
     }
 
     Connections {
@@ -346,7 +373,7 @@ Item {
             anchors.rightMargin: -1
             source0: sourceRecord0
             source1: sourceRecord1
-            enabled: page.hasFile && !page.isRecordStart
+            enabled: page.canEdit && !page.isRecordStart
             onClicked: page.startRecord()
         }
     }
@@ -397,7 +424,7 @@ Item {
             source0: sourceSolidDelete0
             source1: sourceSolidDelete1
             hint: globalSetting_stringList[80]
-            enabled: page.hasAction
+            enabled: page.hasAction && !page.fileCut
             onClicked: page.deleteAction()
         }
         EditButton {
@@ -406,7 +433,7 @@ Item {
             source0: sourceSolidCut0
             source1: sourceSolidCut1
             hint: globalSetting_stringList[81]
-            enabled: page.hasAction
+            enabled: page.hasAction && !page.fileCut
             onClicked: page.cutAction()
         }
         EditButton {
@@ -415,7 +442,7 @@ Item {
             source0: sourceSolidPaste0
             source1: sourceSolidPaste1
             hint: globalSetting_stringList[82]
-            enabled: page.scrapbook !== "" && page.hasFile
+            enabled: page.scrapbook !== "" && page.canEdit
             showHint: enabled
             onClicked: page.pasteAction()
         }
@@ -476,7 +503,7 @@ Item {
                 objectName: "addKey"
                 x: keyboardAction.width + 5
                 anchors.verticalCenter: keyboardAction.verticalCenter
-                active: page.hasFile && keyboardAction.tmpKeycodeUSB !== 0
+                active: page.canEdit && keyboardAction.tmpKeycodeUSB !== 0
                 onClicked: page.addKey()
             }
         }
@@ -534,7 +561,7 @@ Item {
                 objectName: "addDelay"
                 x: delayBox.width + 5
                 anchors.verticalCenter: parent.verticalCenter
-                active: page.hasFile
+                active: page.canEdit
                 onClicked: page.addDelay()
             }
         }
@@ -553,7 +580,7 @@ Item {
                 objectName: "addMouse"
                 x: mouseAction.width + 5
                 anchors.verticalCenter: mouseAction.verticalCenter
-                active: page.hasFile && mouseAction.defaultIndex >= 0
+                active: page.canEdit && mouseAction.defaultIndex >= 0
                 onClicked: page.addMouse()
             }
         }

@@ -92,10 +92,15 @@ Rectangle {
                     Keys.onReturnPressed: row.finishEdit()
                     Keys.onEnterPressed: row.finishEdit()
                     onActiveFocusChanged: {
-                        // An edit that was not confirmed is discarded.
+                        // An edit that was not confirmed is discarded, and the
+                        // row is an ordinary row again.
                         if (!activeFocus) {
                             deselect()
                             text = Qt.binding(function() { return textX })
+                            if (row.isEditing) {
+                                row.isEditing = false
+                                nameInput.focus = false
+                            }
                         }
                     }
                 }
