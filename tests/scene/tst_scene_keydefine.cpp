@@ -344,6 +344,60 @@ private slots:
         QCOMPARE(row.toInt(), 1);
     }
 
+    // Macros chosen one after the other in one session, each with a run
+    // mode: every choice uploads its macro into its slot and gives the key
+    // 0x4000 | mode << 8 | slot, which Apply sends.
+    void macrosChosenInARowEachTakeEffect()
+    {
+        KeyScene scene;
+        QVERIFY(scene.ok);
+        QVERIFY(scene.openKeyPage());
+        QQuickItem *a = scene.key(QStringLiteral("A"));
+        const int aMatrix = a->property("matrix").toInt();
+        scene.click(a);
+        scene.chooseFromDropdown("categoryList", 2);
+
+        struct Choice
+        {
+            int row;
+            const char *modeBox;
+            int slot;
+            const char *name;
+            int code;
+        };
+        const Choice choices[] = {
+            {0, "runMode1", 3, "alpha", 0x4103},
+            {1, "runMode3", 7, "beta", 0x4307},
+            {0, "runMode2", 3, "alpha", 0x4203},
+            {1, "runMode2", 7, "beta", 0x4207},
+            {1, "runMode1", 7, "beta", 0x4107},
+        };
+        for (const Choice &c : choices) {
+            const QByteArray tag = QByteArray(c.name) + " " + c.modeBox;
+            scene.click(scene.item(c.modeBox));
+            QVERIFY2(scene.item(c.modeBox)->property("isSelect").toBool(), tag.constData());
+            scene.device.kb.clearLog();
+            scene.chooseFromFileList("macroList", c.row);
+            QVERIFY(scene.settle());
+            QCOMPARE(a->property("keyCode").toInt(), c.code);
+            const QList<VirtualR7::LogEntry> log = scene.device.kb.log();
+            QVERIFY2(requests(log) == QList<int>{0x10}, tag.constData());
+            QCOMPARE(quint8(log.first().bytes.at(3)), quint8(c.slot));
+            uchar block[macrocodec::blockSize];
+            QVERIFY(macrocodec::toUploadBlock(
+                scene.view->macroIncode(scene.view->loadMacroIni(QString::fromLatin1(c.name))), block));
+            QCOMPARE(scene.device.firmware().macros.mid(c.slot * 128, 128),
+                     QByteArray(reinterpret_cast<const char *>(block), macrocodec::blockSize));
+
+            scene.device.kb.clearLog();
+            scene.click(scene.item("applyButton"));
+            QVERIFY(scene.settle());
+            QCOMPARE(requests(scene.device.kb.log()), (QList<int>{0x10, 0x0C, 0x0D}));
+            QCOMPARE(codeAt(scene.device.firmware().keyMatrix, aMatrix), c.code);
+            QCOMPARE(scene.storedPair(1, aMatrix), (QList<int>{c.code & 0xFF, c.code >> 8}));
+        }
+    }
+
     void macroKeyShowsTheLastMatchingRow()
     {
         // A third macro with beta's slot, and key A running slot 7.

@@ -85,11 +85,16 @@ Item {
             mediaModel.setProperty(r, "textX", globalSetting_stringList[56 + r])
     }
 
+    // The refilled list has no row chosen. Left alone, the list view would
+    // keep some row current after its rows were replaced (which one depends
+    // on when it takes the change in), and a click on that row would then
+    // deselect it instead of choosing its macro.
     function refreshMacroFiles() {
         macroModel.clear()
         var names = ui_View.getMacroIniNames()
         for (var i = 0; i < names.length; ++i)
             macroModel.append({ textX: String(names[i]).slice(0, -4), textR: "" })
+        _menu2_4.setCurIndex(-1)
     }
 
     // Shows a key code in the menus, by its kind (bits 12 to 15).
