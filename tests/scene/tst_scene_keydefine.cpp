@@ -478,6 +478,28 @@ private slots:
         // Released outside the pressed key: it is not selected.
         QCOMPARE(scene.model->property("curKeyMatrix").toInt(), a->property("matrix").toInt());
 
+        // A press over the box whose grab is taken away (by another window,
+        // say) is no drop: the key only goes back.
+        QQuickItem *dArea = nullptr;
+        for (QQuickItem *child : d->childItems())
+            if (child->inherits("QQuickMouseArea"))
+                dArea = child;
+        QVERIFY(dArea);
+        scene.hover(KeyScene::centre(d));
+        scene.send(QEvent::MouseButtonPress, KeyScene::centre(d), Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 8; ++i)
+            scene.send(QEvent::MouseMove, KeyScene::centre(d) + (KeyScene::centre(box) - KeyScene::centre(d)) * i / 8,
+                       Qt::NoButton, Qt::LeftButton);
+        QVERIFY(box->property("isIn").toBool());
+        QVERIFY(findItem(d, QStringLiteral("dragCopy"))->isVisible());
+        dArea->ungrabMouse();
+        QCOMPARE(a->property("keyCode").toInt(), before);
+        QVERIFY(!findItem(d, QStringLiteral("dragCopy"))->isVisible());
+        QVERIFY(!box->property("isIn").toBool());
+        QCOMPARE(scene.model->z(), 0.0);
+        scene.send(QEvent::MouseButtonRelease, KeyScene::centre(box), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(a->property("keyCode").toInt(), before);
+
         // Position 89 takes neither hover nor clicks.
         QQuickItem *locked = scene.keyAt(89);
         QVERIFY(locked);
