@@ -3,8 +3,10 @@
 // keyboard, and what the profile file holds afterwards.
 #include "../view/ViewFixture.h"
 #include "SceneFixture.h"
+#include "view/lang_names.h"
 #include "view/macro_codec.h"
 
+#include <QAbstractItemModel>
 #include <QMouseEvent>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -55,6 +57,19 @@ int setKeyA(Scratch &s, const QString &file, const QByteArray &value)
     const int matrix = profile.mid(start, at - start).toInt();
     profile.replace(at + 1, 4, value);
     return s.write(file, profile) ? matrix : -1;
+}
+
+// The texts of role `role` in a list model, row by row.
+QStringList texts(const QVariant &model, const QByteArray &role)
+{
+    QStringList list;
+    auto *m = qobject_cast<QAbstractItemModel *>(model.value<QObject *>());
+    if (!m)
+        return list;
+    const int r = m->roleNames().key(role, -1);
+    for (int i = 0; i < m->rowCount(); ++i)
+        list << m->data(m->index(i, 0), r).toString();
+    return list;
 }
 
 const QByteArray kMacroAlpha = "[config]\nindex=3\nrepeat=1\ntotal=2\n\n[macro]\n0=A    [Down]\n1=A      [Up]\n";
@@ -219,6 +234,66 @@ private slots:
     {
         QVERIFY2(QFile::exists(QStringLiteral("modules/img/skin1/model_kb/k1-0.png")),
                  "the generated skins are missing beside the test");
+        qInstallMessageHandler(scenetest::collectSceneWarnings);
+    }
+    // No test may leave a warning of the scene (binding loops, failed
+    // assignments, missing pictures).
+    void init() { scenetest::sceneWarnings().clear(); }
+    void cleanup() { QCOMPARE(scenetest::sceneWarnings(), QStringList()); }
+
+    // A language file with fewer strings than the scene reads: the key page
+    // and the menus show the file's strings where it has them and their own
+    // default texts for the others (not the previous language's), without
+    // a warning.
+    void shortLanguageFileFallsBackToTheDefaults()
+    {
+        KeyScene scene([](Scratch &s) {
+            QByteArray strings;
+            qint64 q = 0;
+            for (int i = 1; i <= 47; ++i) {
+                const QByteArray text = "S" + QByteArray::number(i);
+                strings += QByteArray::number(i) + "=" + text + "\n";
+                q += text.size();
+            }
+            QVERIFY(s.write(QStringLiteral("i18n/lang_031000.ini"),
+                            "[font]\nfamily=DejaVu Sans\ntotal=47\ncs=" + languageCheckValue(q).toLatin1()
+                                + "\n\n[strings]\n" + strings));
+        });
+        QVERIFY(scene.ok);
+        const QStringList names = scene.view->chkLanguages().keys();
+        const int chinese = names.indexOf(languageDisplayName(QStringLiteral("025044")));
+        const int shortOne = names.indexOf(languageDisplayName(QStringLiteral("031000")));
+        QVERIFY(chinese >= 0 && shortOne >= 0);
+        QObject *settings = scene.root->findChild<QObject *>(QStringLiteral("pageGlobalsetting"));
+        QMetaObject::invokeMethod(settings, "setLanguage", Q_ARG(QVariant, chinese));
+        QCOMPARE(scene.root->property("globalSetting_stringList").toStringList().size(), 115);
+        QVERIFY(texts(scene.item("categoryList")->property("mdItems"), "textX").value(1) != QStringLiteral("MEDIA"));
+
+        scenetest::sceneWarnings().clear();
+        QMetaObject::invokeMethod(settings, "setLanguage", Q_ARG(QVariant, shortOne));
+        QCOMPARE(scene.root->property("globalSetting_stringList").toStringList().size(), 48);
+        QVERIFY(langFileValid);
+        // Warnings of the files of other pages are theirs.
+        const QStringList warnings = scenetest::sceneWarnings().filter(
+            QRegularExpression(QStringLiteral("Page_Keydefine|Menu_Func|Menu_Prof|KeyCodeString|Model_KeyDefine")));
+        QCOMPARE(warnings, QStringList());
+        scenetest::sceneWarnings().clear();
+
+        QCOMPARE(texts(scene.item("categoryList")->property("mdItems"), "textX"),
+                 (QStringList{"S46", "MEDIA", "MACRO"}));
+        QCOMPARE(texts(scene.item("mediaList")->property("mdItems"), "textX"),
+                 (QStringList{"NEXT TRACK", "PREVIOUS TRACK", "STOP", "PLAY / PAUSE", "MUTE", "VOLUME UP",
+                              "VOLUME DOWN", "MEDIA SELECT", "MAIL", "CALCULATOR", "MY COMPUTER", "WWW SEARCH",
+                              "WWW HOME", "WWW BACK", "WWW FORWARD", "WWW STOP", "WWW REFRESH", "WWW FAVORITES"}));
+        QString gaming;
+        for (QQuickItem *child : scene.item("gamingMode")->childItems())
+            if (child->inherits("QQuickText"))
+                gaming = child->property("text").toString();
+        QCOMPARE(gaming, QStringLiteral("GAMING MODE"));
+        QCOMPARE(texts(scene.sceneItem("fnList")->property("model"), "name"),
+                 (QStringList{"KEY", "MACRO", "COLOR", "BACKLIGHTING"}));
+        QCOMPARE(texts(scene.sceneItem("contextMenu")->property("model"), "name"),
+                 (QStringList{"LOAD", "SAVE", "RESET", "CANCEL"}));
     }
 
     void pictureFromTheHardwareDefinition()
