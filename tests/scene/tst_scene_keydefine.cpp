@@ -72,6 +72,67 @@ QStringList texts(const QVariant &model, const QByteArray &role)
     return list;
 }
 
+// The view, noting the calls by which the pages load a profile, in order;
+// a run of the same call is one entry with its count ("getKeydefine x128").
+class RecordingView : public myQQuickView
+{
+    Q_OBJECT
+public:
+    bool recording = false;
+    QStringList calls;
+
+public slots:
+    void ui_21H_SetCurrentProfile(int profile)
+    {
+        note(QStringLiteral("ui_21H_SetCurrentProfile(%1)").arg(profile));
+        myQQuickView::ui_21H_SetCurrentProfile(profile);
+    }
+    QVariantList getKeydefine(QVariant matrixId)
+    {
+        note(QStringLiteral("getKeydefine"));
+        return myQQuickView::getKeydefine(matrixId);
+    }
+    QVariant ui_82H_GetKeyboardMode()
+    {
+        note(QStringLiteral("ui_82H_GetKeyboardMode"));
+        return myQQuickView::ui_82H_GetKeyboardMode();
+    }
+    void syncLed()
+    {
+        note(QStringLiteral("syncLed"));
+        myQQuickView::syncLed();
+    }
+    QVariantList ui_B0H_GetColor()
+    {
+        note(QStringLiteral("ui_B0H_GetColor"));
+        return myQQuickView::ui_B0H_GetColor();
+    }
+    QVariantList ui_92H_GetUserPicture(uchar index)
+    {
+        note(QStringLiteral("ui_92H_GetUserPicture"));
+        return myQQuickView::ui_92H_GetUserPicture(index);
+    }
+    QVariantList ui_88H_GetLEDType()
+    {
+        note(QStringLiteral("ui_88H_GetLEDType"));
+        return myQQuickView::ui_88H_GetLEDType();
+    }
+
+private:
+    void note(const QString &call)
+    {
+        if (!recording)
+            return;
+        static const QRegularExpression counted(QStringLiteral(" x(\\d+)$"));
+        if (!calls.isEmpty() && (calls.last() == call || calls.last().startsWith(call + QStringLiteral(" x")))) {
+            const QRegularExpressionMatch m = counted.match(calls.last());
+            calls.last() = call + QStringLiteral(" x") + QString::number(m.hasMatch() ? m.captured(1).toInt() + 1 : 2);
+        } else {
+            calls << call;
+        }
+    }
+};
+
 const QByteArray kMacroAlpha = "[config]\nindex=3\nrepeat=1\ntotal=2\n\n[macro]\n0=A    [Down]\n1=A      [Up]\n";
 const QByteArray kMacroBeta = "[config]\nindex=7\nrepeat=1\ntotal=4\n\n[macro]\n"
                               "0=B    [Down]\n1=50   [Delay]\n2=B      [Up]\n3=C    [Down]\n";
@@ -89,7 +150,7 @@ struct KeyScene
              && scratch.write(QStringLiteral("macro/beta.bin"), kMacroBeta);
         if (prepare)
             prepare(scratch);
-        view = std::make_unique<myQQuickView>();
+        view = std::make_unique<RecordingView>();
         view->hid = device.hid;
         view->syncFW();
         view->rootContext()->setContextProperty(QStringLiteral("ui_View"), view.get());
@@ -217,7 +278,7 @@ struct KeyScene
     Scratch scratch;
     Device device;
     Controller controller;
-    std::unique_ptr<myQQuickView> view;
+    std::unique_ptr<RecordingView> view;
     QObject *root = nullptr;
     QQuickItem *page = nullptr;
     QQuickItem *model = nullptr;
@@ -672,9 +733,18 @@ private slots:
 
         // Another one: 21H, the key page (82H), the lighting state (88H,
         // B0H), in that order.
+        scene.view->recording = true;
         scene.click(scene.sceneItem("pfRow1"));
         QVERIFY(scene.settle());
         QCOMPARE(requests(scene.device.kb.log()).mid(0, 4), (QList<int>{0x21, 0x82, 0x88, 0xB0}));
+        // The pages load in their order: the key page from the new profile,
+        // then, once the keyboard's lighting is in the profile, the colour
+        // page (palette, pictures, effect) and the backlighting page (its
+        // colour, its effect).
+        const QStringList switchCalls{"ui_21H_SetCurrentProfile(1)", "getKeydefine x128", "ui_82H_GetKeyboardMode",
+                                      "syncLed", "ui_B0H_GetColor", "ui_92H_GetUserPicture x5",
+                                      "ui_88H_GetLEDType", "ui_B0H_GetColor", "ui_88H_GetLEDType"};
+        QCOMPARE(scene.view->calls, switchCalls);
         QCOMPARE(scene.device.firmware().profile, quint8(1));
         QCOMPARE(a->property("keyCode").toInt(), 5);
         // Gaming mode as the keyboard has it.
@@ -686,8 +756,10 @@ private slots:
         QQuickItem *menu = scene.sceneItem("contextMenu");
         QVERIFY(menu->isVisible());
         scene.device.kb.clearLog();
+        scene.view->calls.clear();
         scene.click(scene.sceneItem("contextEntry2"));
         QVERIFY(scene.settle());
+        QCOMPARE(scene.view->calls, switchCalls);
         const QList<int> sent = requests(scene.device.kb.log());
         QCOMPARE(sent.mid(0, 4), (QList<int>{0x21, 0x82, 0x88, 0xB0}));
         QCOMPARE(quint8(scene.device.kb.log().first().bytes.at(2)), quint8(1));
