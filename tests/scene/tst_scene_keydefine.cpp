@@ -44,21 +44,6 @@ int codeAt(const QByteArray &matrix, int position)
     return quint8(matrix.at(2 * position)) | (quint8(matrix.at(2 * position + 1)) << 8);
 }
 
-// Gives key A (usage 4, stored as "<matrix>=4, 0") the stored value `value`
-// (e.g. "7, 66") in the profile file `file` of the scratch tree; returns
-// A's matrix position, or -1 when the file holds no such line.
-int setKeyA(Scratch &s, const QString &file, const QByteArray &value)
-{
-    QByteArray profile = s.read(file);
-    const int at = profile.indexOf("=4, 0\n");
-    if (at < 0)
-        return -1;
-    const int start = profile.lastIndexOf('\n', at) + 1;
-    const int matrix = profile.mid(start, at - start).toInt();
-    profile.replace(at + 1, 4, value);
-    return s.write(file, profile) ? matrix : -1;
-}
-
 // The texts of role `role` in a list model, row by row.
 QStringList texts(const QVariant &model, const QByteArray &role)
 {
@@ -133,6 +118,28 @@ private:
     }
 };
 
+// Gives the key with usage `usage` (stored as "<matrix>=<usage>, 0") the
+// stored value `value` (e.g. "7, 66") in the profile file `file` of the
+// scratch tree; returns its matrix position, or -1 when there is no such line.
+int setKey(Scratch &s, const QString &file, int usage, const QByteArray &value)
+{
+    QByteArray profile = s.read(file);
+    const QByteArray stored = "=" + QByteArray::number(usage) + ", 0\n";
+    const int at = profile.indexOf(stored);
+    if (at < 0)
+        return -1;
+    const int start = profile.lastIndexOf('\n', at) + 1;
+    const int matrix = profile.mid(start, at - start).toInt();
+    profile.replace(at + 1, stored.size() - 2, value);
+    return s.write(file, profile) ? matrix : -1;
+}
+
+// Key A (usage 4).
+int setKeyA(Scratch &s, const QString &file, const QByteArray &value)
+{
+    return setKey(s, file, 4, value);
+}
+
 const QByteArray kMacroAlpha = "[config]\nindex=3\nrepeat=1\ntotal=2\n\n[macro]\n0=A    [Down]\n1=A      [Up]\n";
 const QByteArray kMacroBeta = "[config]\nindex=7\nrepeat=1\ntotal=4\n\n[macro]\n"
                               "0=B    [Down]\n1=50   [Delay]\n2=B      [Up]\n3=C    [Down]\n";
@@ -188,6 +195,12 @@ struct KeyScene
     }
 
     QQuickItem *item(const char *name) const { return findItem(page, QLatin1String(name)); }
+    static QVariant call(QObject *target, const char *function)
+    {
+        QVariant result;
+        QMetaObject::invokeMethod(target, function, Q_RETURN_ARG(QVariant, result));
+        return result;
+    }
     // Delegates of list views are items of the tree but no QObject children.
     QQuickItem *sceneItem(const char *name) const
     {
@@ -263,8 +276,12 @@ struct KeyScene
         click(button);
         QVERIFY(QTest::qWaitFor([&] { return button->property("isSelect").toBool(); }, 5000));
         QQuickItem *lv = findItem(button, QStringLiteral("innerList"))->property("lvItems").value<QQuickItem *>();
-        QQuickItem *r = rowOf(lv, row);
-        QVERIFY(r);
+        // A row below the visible ones is scrolled into view first.
+        const qreal bottom = row * 19 + 20;
+        if (bottom > lv->property("contentY").toReal() + lv->height())
+            lv->setProperty("contentY", bottom - lv->height());
+        QQuickItem *r = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (r = rowOf(lv, row)) != nullptr; }, 5000));
         click(r);
         QVERIFY(QTest::qWaitFor([&] { return !button->property("isSelect").toBool(); }, 5000));
     }
@@ -478,6 +495,62 @@ private slots:
         QVariant row;
         QMetaObject::invokeMethod(scene.item("macroList"), "getCurIndex", Q_RETURN_ARG(QVariant, row));
         QCOMPARE(row.toInt(), 1);
+    }
+
+    // The whole MEDIA table both ways: row r chosen for a key gives it the
+    // table's code, which Apply sends; a key with that code shows row r. A
+    // media code outside the table shows no row, a code of another kind no
+    // category, and both go back to the keyboard unchanged.
+    void mediaTableBothWays()
+    {
+        int aMatrix = -1;
+        int bMatrix = -1;
+        KeyScene scene([&](Scratch &s) {
+            aMatrix = setKey(s, QStringLiteral("setting/p1.bin"), 4, "4, 80");
+            bMatrix = setKey(s, QStringLiteral("setting/p1.bin"), 5, "1, 48");
+            QVERIFY(aMatrix >= 0 && bMatrix >= 0);
+        });
+        QVERIFY(scene.ok);
+        QVERIFY(scene.openKeyPage());
+        static const int table[18] = {0x30B5, 0x30B6, 0x30B7, 0x30CD, 0x30E2, 0x30E9, 0x30EA, 0x3183, 0x318A,
+                                      0x3192, 0x3194, 0x3221, 0x3223, 0x3224, 0x3225, 0x3226, 0x3227, 0x322A};
+        QList<QQuickItem *> keys;
+        for (int m = 0; m < 128 && keys.size() < 18; ++m) {
+            QQuickItem *k = scene.keyAt(m);
+            if (k && m != aMatrix && m != bMatrix && k->isEnabled())
+                keys << k;
+        }
+        QCOMPARE(keys.size(), 18);
+        for (int r = 0; r < 18; ++r) {
+            scene.click(keys[r]);
+            scene.chooseFromDropdown("categoryList", 1);
+            scene.chooseFromFileList("mediaList", r);
+            QCOMPARE(keys[r]->property("keyCode").toInt(), table[r]);
+        }
+        scene.click(scene.item("applyButton"));
+        QVERIFY(scene.settle());
+        const QByteArray matrix = scene.device.firmware().keyMatrix;
+        for (int r = 0; r < 18; ++r) {
+            const int m = keys[r]->property("matrix").toInt();
+            QCOMPARE(codeAt(matrix, m), table[r]);
+            QCOMPARE(scene.storedPair(1, m), (QList<int>{table[r] & 0xFF, table[r] >> 8}));
+        }
+        QCOMPARE(codeAt(matrix, aMatrix), 0x5004);
+        QCOMPARE(codeAt(matrix, bMatrix), 0x3001);
+
+        // Code to row, each key after another one's row.
+        QQuickItem *media = scene.item("mediaList");
+        QQuickItem *category = scene.item("categoryList");
+        for (int r = 17; r >= 0; --r) {
+            scene.click(keys[r]);
+            QCOMPARE(category->property("defaultIndex").toInt(), 1);
+            QCOMPARE(scene.call(media, "getCurIndex").toInt(), r);
+        }
+        scene.click(scene.key(QStringLiteral("B")));
+        QCOMPARE(category->property("defaultIndex").toInt(), 1);
+        QCOMPARE(scene.call(media, "getCurIndex").toInt(), -1);
+        scene.click(scene.key(QStringLiteral("A")));
+        QCOMPARE(category->property("defaultIndex").toInt(), -1);
     }
 
     // Macros chosen one after the other in one session, each with a run
@@ -703,6 +776,14 @@ private slots:
         QVERIFY(scene.device.kb.log().isEmpty());
         QCOMPARE(a->property("keyCode").toInt(), a->property("keyCode_Default").toInt());
         QCOMPARE(scene.item("keyboardBox")->property("keycodeUSB").toInt(), a->property("keyCode_Default").toInt());
+        // The position without a key too: ALL SAVE then sends it 0.
+        scene.click(scene.sceneItem("totalApply"));
+        QVERIFY(scene.settle());
+        QCOMPARE(codeAt(scene.device.firmware().keyMatrix, 111), 0);
+        QCOMPARE(scene.storedPair(1, 111), (QList<int>{0, 0}));
+        QCOMPARE(codeAt(scene.device.firmware().keyMatrix, a->property("matrix").toInt()),
+                 a->property("keyCode_Default").toInt());
+        scene.device.kb.clearLog();
         // The single reset button of the page: the selected key only.
         scene.click(scene.item("keyboardBox"));
         QCOMPARE(a->property("keyCode").toInt(), 0);
