@@ -126,6 +126,7 @@ Item {
 
         function init() {
             root.animation_speed = 800
+            root.globalSetting_stringList = ["Arial", "OPTIONS"]
             ui_View.clear()
         }
 
@@ -163,6 +164,18 @@ Item {
             root.globalSetting_stringList = ["Arial", "OPTIONEN"]
             compare(header.text, "【 OPTIONEN 】")
             root.globalSetting_stringList = ["Arial", "OPTIONS"]
+        }
+
+        // A language without the OPTIONS string: the headers say OPTIONS.
+        function test_headersWithoutTheOptionsString() {
+            root.globalSetting_stringList = ["Arial"]
+            var list = createTemporaryObject(dropdownComponent, root, { mdItems: emptyModel })
+            var button = createTemporaryObject(fileListButtonComponent, root, { mdItems: emptyModel })
+            compare(findChild(list, "headerText").text, "【 OPTIONS 】")
+            compare(findChild(button, "headerText").text, "【 OPTIONS 】")
+            root.globalSetting_stringList = ["Arial", "OPTIONEN"]
+            compare(findChild(list, "headerText").text, "【 OPTIONEN 】")
+            compare(findChild(button, "headerText").text, "【 OPTIONEN 】")
         }
 
         function test_dropdownRowClickedWhileOpeningFinishesThenCloses() {
