@@ -99,6 +99,13 @@ Item {
     Component { id: sliderComponent; Slider { x: 10; y: 10 } }
     Component { id: spyComponent; SignalSpy {} }
     Component { id: colorPickerComponent; ColorPicker { x: 10; y: 10 } }
+    Component { id: contextMenuComponent; ContextMenu { model: threeModelNames } }
+    ListModel {
+        id: threeModelNames
+        ListElement { name: "LOAD"; btnEnable: true }
+        ListElement { name: "SAVE"; btnEnable: true }
+        ListElement { name: "OFF"; btnEnable: false }
+    }
     Component { id: hiddenPageComponent; Item { visible: false; PageBackground { picture: sourceFnColorBackground } } }
     ListModel {
         id: sevenColours
@@ -119,6 +126,7 @@ Item {
 
         function init() {
             root.animation_speed = 800
+            root.globalSetting_stringList = ["Arial", "OPTIONS"]
             ui_View.clear()
         }
 
@@ -156,6 +164,18 @@ Item {
             root.globalSetting_stringList = ["Arial", "OPTIONEN"]
             compare(header.text, "【 OPTIONEN 】")
             root.globalSetting_stringList = ["Arial", "OPTIONS"]
+        }
+
+        // A language without the OPTIONS string: the headers say OPTIONS.
+        function test_headersWithoutTheOptionsString() {
+            root.globalSetting_stringList = ["Arial"]
+            var list = createTemporaryObject(dropdownComponent, root, { mdItems: emptyModel })
+            var button = createTemporaryObject(fileListButtonComponent, root, { mdItems: emptyModel })
+            compare(findChild(list, "headerText").text, "【 OPTIONS 】")
+            compare(findChild(button, "headerText").text, "【 OPTIONS 】")
+            root.globalSetting_stringList = ["Arial", "OPTIONEN"]
+            compare(findChild(list, "headerText").text, "【 OPTIONEN 】")
+            compare(findChild(button, "headerText").text, "【 OPTIONEN 】")
         }
 
         function test_dropdownRowClickedWhileOpeningFinishesThenCloses() {
@@ -208,6 +228,39 @@ Item {
             verify(!list.isSelect)
             compare(area.contentY, area.height)
             verify(area.visible)
+        }
+
+        // An entry acts once: while the menu fades out its entries take no
+        // clicks (a quick second click would run the entry again); shown
+        // again, they work. A disabled entry never acts.
+        function test_contextMenuEntryActsOnce() {
+            var menu = createTemporaryObject(contextMenuComponent, root)
+            var clicked = createTemporaryObject(spyComponent, root, { target: menu, signalName: "entryClicked" })
+            menu.entryClicked.connect(menu.close)
+            menu.show(100, 50)
+            compare(Qt.point(menu.x, menu.y), Qt.point(100, 50))
+            verify(menu.visible)
+            var entry = findChild(menu, "contextEntry0")
+            mouseClick(entry, entry.width / 2, entry.height / 2)
+            compare(clicked.count, 1)
+            verify(menu.visible)            // fading out
+            mouseClick(entry, entry.width / 2, entry.height / 2)
+            var other = findChild(menu, "contextEntry1")
+            mouseClick(other, other.width / 2, other.height / 2)
+            compare(clicked.count, 1)
+            tryCompare(menu, "visible", false, 5000)
+
+            // Shown again during a fade-out: the entries act again.
+            menu.show(100, 50)
+            menu.close()
+            menu.show(100, 50)
+            mouseClick(other, other.width / 2, other.height / 2)
+            compare(clicked.count, 2)
+            compare(clicked.signalArguments[1][0], 1)
+            menu.show(100, 50)
+            var off = findChild(menu, "contextEntry2")
+            mouseClick(off, off.width / 2, off.height / 2)
+            compare(clicked.count, 2)
         }
 
         function test_fileListButtonClickOnCurrentRowReportsMinusOne() {

@@ -135,6 +135,21 @@ Item {
             tryCompare(menu, "visible", false, 5000)
         }
 
+        // A quick second click on an entry while the menu fades out does not
+        // run it again: one reset, one switch.
+        function test_contextMenuEntryActsOnce() {
+            var scene = makeScene(3)
+            findChild(scene, "pageGlobalsetting")._AnimationSpeed = 8000
+            var menu = findChild(scene, "contextMenu")
+            clickRow(scene, "pfRow0", Qt.RightButton)
+            clickRow(scene, "contextEntry2")
+            verify(menu.visible)
+            clickRow(scene, "contextEntry2")
+            clickRow(scene, "contextEntry0")
+            compare(ui_View.calls, ["resetProfile(0)", "ui_21H_SetCurrentProfile(0)", "ui_82H_GetKeyboardMode()",
+                                    "syncLed()", "ui_88H_GetLEDType()", "ui_88H_GetLEDType()"])
+        }
+
         // Without a hardware definition there is no picture: ALL SAVE sends
         // nothing rather than an all-empty key matrix.
         function test_allSaveWithoutDefinition_data() {

@@ -3,8 +3,10 @@
 // keyboard, and what the profile file holds afterwards.
 #include "../view/ViewFixture.h"
 #include "SceneFixture.h"
+#include "view/lang_names.h"
 #include "view/macro_codec.h"
 
+#include <QAbstractItemModel>
 #include <QMouseEvent>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -42,19 +44,100 @@ int codeAt(const QByteArray &matrix, int position)
     return quint8(matrix.at(2 * position)) | (quint8(matrix.at(2 * position + 1)) << 8);
 }
 
-// Gives key A (usage 4, stored as "<matrix>=4, 0") the stored value `value`
-// (e.g. "7, 66") in the profile file `file` of the scratch tree; returns
-// A's matrix position, or -1 when the file holds no such line.
-int setKeyA(Scratch &s, const QString &file, const QByteArray &value)
+// The texts of role `role` in a list model, row by row.
+QStringList texts(const QVariant &model, const QByteArray &role)
+{
+    QStringList list;
+    auto *m = qobject_cast<QAbstractItemModel *>(model.value<QObject *>());
+    if (!m)
+        return list;
+    const int r = m->roleNames().key(role, -1);
+    for (int i = 0; i < m->rowCount(); ++i)
+        list << m->data(m->index(i, 0), r).toString();
+    return list;
+}
+
+// The view, noting the calls by which the pages load a profile, in order;
+// a run of the same call is one entry with its count ("getKeydefine x128").
+class RecordingView : public myQQuickView
+{
+    Q_OBJECT
+public:
+    bool recording = false;
+    QStringList calls;
+
+public slots:
+    void ui_21H_SetCurrentProfile(int profile)
+    {
+        note(QStringLiteral("ui_21H_SetCurrentProfile(%1)").arg(profile));
+        myQQuickView::ui_21H_SetCurrentProfile(profile);
+    }
+    QVariantList getKeydefine(QVariant matrixId)
+    {
+        note(QStringLiteral("getKeydefine"));
+        return myQQuickView::getKeydefine(matrixId);
+    }
+    QVariant ui_82H_GetKeyboardMode()
+    {
+        note(QStringLiteral("ui_82H_GetKeyboardMode"));
+        return myQQuickView::ui_82H_GetKeyboardMode();
+    }
+    void syncLed()
+    {
+        note(QStringLiteral("syncLed"));
+        myQQuickView::syncLed();
+    }
+    QVariantList ui_B0H_GetColor()
+    {
+        note(QStringLiteral("ui_B0H_GetColor"));
+        return myQQuickView::ui_B0H_GetColor();
+    }
+    QVariantList ui_92H_GetUserPicture(uchar index)
+    {
+        note(QStringLiteral("ui_92H_GetUserPicture"));
+        return myQQuickView::ui_92H_GetUserPicture(index);
+    }
+    QVariantList ui_88H_GetLEDType()
+    {
+        note(QStringLiteral("ui_88H_GetLEDType"));
+        return myQQuickView::ui_88H_GetLEDType();
+    }
+
+private:
+    void note(const QString &call)
+    {
+        if (!recording)
+            return;
+        static const QRegularExpression counted(QStringLiteral(" x(\\d+)$"));
+        if (!calls.isEmpty() && (calls.last() == call || calls.last().startsWith(call + QStringLiteral(" x")))) {
+            const QRegularExpressionMatch m = counted.match(calls.last());
+            calls.last() = call + QStringLiteral(" x") + QString::number(m.hasMatch() ? m.captured(1).toInt() + 1 : 2);
+        } else {
+            calls << call;
+        }
+    }
+};
+
+// Gives the key with usage `usage` (stored as "<matrix>=<usage>, 0") the
+// stored value `value` (e.g. "7, 66") in the profile file `file` of the
+// scratch tree; returns its matrix position, or -1 when there is no such line.
+int setKey(Scratch &s, const QString &file, int usage, const QByteArray &value)
 {
     QByteArray profile = s.read(file);
-    const int at = profile.indexOf("=4, 0\n");
+    const QByteArray stored = "=" + QByteArray::number(usage) + ", 0\n";
+    const int at = profile.indexOf(stored);
     if (at < 0)
         return -1;
     const int start = profile.lastIndexOf('\n', at) + 1;
     const int matrix = profile.mid(start, at - start).toInt();
-    profile.replace(at + 1, 4, value);
+    profile.replace(at + 1, stored.size() - 2, value);
     return s.write(file, profile) ? matrix : -1;
+}
+
+// Key A (usage 4).
+int setKeyA(Scratch &s, const QString &file, const QByteArray &value)
+{
+    return setKey(s, file, 4, value);
 }
 
 const QByteArray kMacroAlpha = "[config]\nindex=3\nrepeat=1\ntotal=2\n\n[macro]\n0=A    [Down]\n1=A      [Up]\n";
@@ -74,7 +157,7 @@ struct KeyScene
              && scratch.write(QStringLiteral("macro/beta.bin"), kMacroBeta);
         if (prepare)
             prepare(scratch);
-        view = std::make_unique<myQQuickView>();
+        view = std::make_unique<RecordingView>();
         view->hid = device.hid;
         view->syncFW();
         view->rootContext()->setContextProperty(QStringLiteral("ui_View"), view.get());
@@ -112,6 +195,12 @@ struct KeyScene
     }
 
     QQuickItem *item(const char *name) const { return findItem(page, QLatin1String(name)); }
+    static QVariant call(QObject *target, const char *function)
+    {
+        QVariant result;
+        QMetaObject::invokeMethod(target, function, Q_RETURN_ARG(QVariant, result));
+        return result;
+    }
     // Delegates of list views are items of the tree but no QObject children.
     QQuickItem *sceneItem(const char *name) const
     {
@@ -187,8 +276,12 @@ struct KeyScene
         click(button);
         QVERIFY(QTest::qWaitFor([&] { return button->property("isSelect").toBool(); }, 5000));
         QQuickItem *lv = findItem(button, QStringLiteral("innerList"))->property("lvItems").value<QQuickItem *>();
-        QQuickItem *r = rowOf(lv, row);
-        QVERIFY(r);
+        // A row below the visible ones is scrolled into view first.
+        const qreal bottom = row * 19 + 20;
+        if (bottom > lv->property("contentY").toReal() + lv->height())
+            lv->setProperty("contentY", bottom - lv->height());
+        QQuickItem *r = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (r = rowOf(lv, row)) != nullptr; }, 5000));
         click(r);
         QVERIFY(QTest::qWaitFor([&] { return !button->property("isSelect").toBool(); }, 5000));
     }
@@ -202,7 +295,7 @@ struct KeyScene
     Scratch scratch;
     Device device;
     Controller controller;
-    std::unique_ptr<myQQuickView> view;
+    std::unique_ptr<RecordingView> view;
     QObject *root = nullptr;
     QQuickItem *page = nullptr;
     QQuickItem *model = nullptr;
@@ -219,6 +312,66 @@ private slots:
     {
         QVERIFY2(QFile::exists(QStringLiteral("modules/img/skin1/model_kb/k1-0.png")),
                  "the generated skins are missing beside the test");
+        qInstallMessageHandler(scenetest::collectSceneWarnings);
+    }
+    // No test may leave a warning of the scene (binding loops, failed
+    // assignments, missing pictures).
+    void init() { scenetest::sceneWarnings().clear(); }
+    void cleanup() { QCOMPARE(scenetest::sceneWarnings(), QStringList()); }
+
+    // A language file with fewer strings than the scene reads: the key page
+    // and the menus show the file's strings where it has them and their own
+    // default texts for the others (not the previous language's), without
+    // a warning.
+    void shortLanguageFileFallsBackToTheDefaults()
+    {
+        KeyScene scene([](Scratch &s) {
+            QByteArray strings;
+            qint64 q = 0;
+            for (int i = 1; i <= 47; ++i) {
+                const QByteArray text = "S" + QByteArray::number(i);
+                strings += QByteArray::number(i) + "=" + text + "\n";
+                q += text.size();
+            }
+            QVERIFY(s.write(QStringLiteral("i18n/lang_031000.ini"),
+                            "[font]\nfamily=DejaVu Sans\ntotal=47\ncs=" + languageCheckValue(q).toLatin1()
+                                + "\n\n[strings]\n" + strings));
+        });
+        QVERIFY(scene.ok);
+        const QStringList names = scene.view->chkLanguages().keys();
+        const int chinese = names.indexOf(languageDisplayName(QStringLiteral("025044")));
+        const int shortOne = names.indexOf(languageDisplayName(QStringLiteral("031000")));
+        QVERIFY(chinese >= 0 && shortOne >= 0);
+        QObject *settings = scene.root->findChild<QObject *>(QStringLiteral("pageGlobalsetting"));
+        QMetaObject::invokeMethod(settings, "setLanguage", Q_ARG(QVariant, chinese));
+        QCOMPARE(scene.root->property("globalSetting_stringList").toStringList().size(), 115);
+        QVERIFY(texts(scene.item("categoryList")->property("mdItems"), "textX").value(1) != QStringLiteral("MEDIA"));
+
+        scenetest::sceneWarnings().clear();
+        QMetaObject::invokeMethod(settings, "setLanguage", Q_ARG(QVariant, shortOne));
+        QCOMPARE(scene.root->property("globalSetting_stringList").toStringList().size(), 48);
+        QVERIFY(langFileValid);
+        // Warnings of the files of other pages are theirs.
+        const QStringList warnings = scenetest::sceneWarnings().filter(
+            QRegularExpression(QStringLiteral("Page_Keydefine|Menu_Func|Menu_Prof|KeyCodeString|Model_KeyDefine")));
+        QCOMPARE(warnings, QStringList());
+        scenetest::sceneWarnings().clear();
+
+        QCOMPARE(texts(scene.item("categoryList")->property("mdItems"), "textX"),
+                 (QStringList{"S46", "MEDIA", "MACRO"}));
+        QCOMPARE(texts(scene.item("mediaList")->property("mdItems"), "textX"),
+                 (QStringList{"NEXT TRACK", "PREVIOUS TRACK", "STOP", "PLAY / PAUSE", "MUTE", "VOLUME UP",
+                              "VOLUME DOWN", "MEDIA SELECT", "MAIL", "CALCULATOR", "MY COMPUTER", "WWW SEARCH",
+                              "WWW HOME", "WWW BACK", "WWW FORWARD", "WWW STOP", "WWW REFRESH", "WWW FAVORITES"}));
+        QString gaming;
+        for (QQuickItem *child : scene.item("gamingMode")->childItems())
+            if (child->inherits("QQuickText"))
+                gaming = child->property("text").toString();
+        QCOMPARE(gaming, QStringLiteral("GAMING MODE"));
+        QCOMPARE(texts(scene.sceneItem("fnList")->property("model"), "name"),
+                 (QStringList{"KEY", "MACRO", "COLOR", "BACKLIGHTING"}));
+        QCOMPARE(texts(scene.sceneItem("contextMenu")->property("model"), "name"),
+                 (QStringList{"LOAD", "SAVE", "RESET", "CANCEL"}));
     }
 
     void pictureFromTheHardwareDefinition()
@@ -344,6 +497,116 @@ private slots:
         QCOMPARE(row.toInt(), 1);
     }
 
+    // The whole MEDIA table both ways: row r chosen for a key gives it the
+    // table's code, which Apply sends; a key with that code shows row r. A
+    // media code outside the table shows no row, a code of another kind no
+    // category, and both go back to the keyboard unchanged.
+    void mediaTableBothWays()
+    {
+        int aMatrix = -1;
+        int bMatrix = -1;
+        KeyScene scene([&](Scratch &s) {
+            aMatrix = setKey(s, QStringLiteral("setting/p1.bin"), 4, "4, 80");
+            bMatrix = setKey(s, QStringLiteral("setting/p1.bin"), 5, "1, 48");
+            QVERIFY(aMatrix >= 0 && bMatrix >= 0);
+        });
+        QVERIFY(scene.ok);
+        QVERIFY(scene.openKeyPage());
+        static const int table[18] = {0x30B5, 0x30B6, 0x30B7, 0x30CD, 0x30E2, 0x30E9, 0x30EA, 0x3183, 0x318A,
+                                      0x3192, 0x3194, 0x3221, 0x3223, 0x3224, 0x3225, 0x3226, 0x3227, 0x322A};
+        QList<QQuickItem *> keys;
+        for (int m = 0; m < 128 && keys.size() < 18; ++m) {
+            QQuickItem *k = scene.keyAt(m);
+            if (k && m != aMatrix && m != bMatrix && k->isEnabled())
+                keys << k;
+        }
+        QCOMPARE(keys.size(), 18);
+        for (int r = 0; r < 18; ++r) {
+            scene.click(keys[r]);
+            scene.chooseFromDropdown("categoryList", 1);
+            scene.chooseFromFileList("mediaList", r);
+            QCOMPARE(keys[r]->property("keyCode").toInt(), table[r]);
+        }
+        scene.click(scene.item("applyButton"));
+        QVERIFY(scene.settle());
+        const QByteArray matrix = scene.device.firmware().keyMatrix;
+        for (int r = 0; r < 18; ++r) {
+            const int m = keys[r]->property("matrix").toInt();
+            QCOMPARE(codeAt(matrix, m), table[r]);
+            QCOMPARE(scene.storedPair(1, m), (QList<int>{table[r] & 0xFF, table[r] >> 8}));
+        }
+        QCOMPARE(codeAt(matrix, aMatrix), 0x5004);
+        QCOMPARE(codeAt(matrix, bMatrix), 0x3001);
+
+        // Code to row, each key after another one's row.
+        QQuickItem *media = scene.item("mediaList");
+        QQuickItem *category = scene.item("categoryList");
+        for (int r = 17; r >= 0; --r) {
+            scene.click(keys[r]);
+            QCOMPARE(category->property("defaultIndex").toInt(), 1);
+            QCOMPARE(scene.call(media, "getCurIndex").toInt(), r);
+        }
+        scene.click(scene.key(QStringLiteral("B")));
+        QCOMPARE(category->property("defaultIndex").toInt(), 1);
+        QCOMPARE(scene.call(media, "getCurIndex").toInt(), -1);
+        scene.click(scene.key(QStringLiteral("A")));
+        QCOMPARE(category->property("defaultIndex").toInt(), -1);
+    }
+
+    // Macros chosen one after the other in one session, each with a run
+    // mode: every choice uploads its macro into its slot and gives the key
+    // 0x4000 | mode << 8 | slot, which Apply sends.
+    void macrosChosenInARowEachTakeEffect()
+    {
+        KeyScene scene;
+        QVERIFY(scene.ok);
+        QVERIFY(scene.openKeyPage());
+        QQuickItem *a = scene.key(QStringLiteral("A"));
+        const int aMatrix = a->property("matrix").toInt();
+        scene.click(a);
+        scene.chooseFromDropdown("categoryList", 2);
+
+        struct Choice
+        {
+            int row;
+            const char *modeBox;
+            int slot;
+            const char *name;
+            int code;
+        };
+        const Choice choices[] = {
+            {0, "runMode1", 3, "alpha", 0x4103},
+            {1, "runMode3", 7, "beta", 0x4307},
+            {0, "runMode2", 3, "alpha", 0x4203},
+            {1, "runMode2", 7, "beta", 0x4207},
+            {1, "runMode1", 7, "beta", 0x4107},
+        };
+        for (const Choice &c : choices) {
+            const QByteArray tag = QByteArray(c.name) + " " + c.modeBox;
+            scene.click(scene.item(c.modeBox));
+            QVERIFY2(scene.item(c.modeBox)->property("isSelect").toBool(), tag.constData());
+            scene.device.kb.clearLog();
+            scene.chooseFromFileList("macroList", c.row);
+            QVERIFY(scene.settle());
+            QCOMPARE(a->property("keyCode").toInt(), c.code);
+            const QList<VirtualR7::LogEntry> log = scene.device.kb.log();
+            QVERIFY2(requests(log) == QList<int>{0x10}, tag.constData());
+            QCOMPARE(quint8(log.first().bytes.at(3)), quint8(c.slot));
+            uchar block[macrocodec::blockSize];
+            QVERIFY(macrocodec::toUploadBlock(
+                scene.view->macroIncode(scene.view->loadMacroIni(QString::fromLatin1(c.name))), block));
+            QCOMPARE(scene.device.firmware().macros.mid(c.slot * 128, 128),
+                     QByteArray(reinterpret_cast<const char *>(block), macrocodec::blockSize));
+
+            scene.device.kb.clearLog();
+            scene.click(scene.item("applyButton"));
+            QVERIFY(scene.settle());
+            QCOMPARE(requests(scene.device.kb.log()), (QList<int>{0x10, 0x0C, 0x0D}));
+            QCOMPARE(codeAt(scene.device.firmware().keyMatrix, aMatrix), c.code);
+            QCOMPARE(scene.storedPair(1, aMatrix), (QList<int>{c.code & 0xFF, c.code >> 8}));
+        }
+    }
+
     void macroKeyShowsTheLastMatchingRow()
     {
         // A third macro with beta's slot, and key A running slot 7.
@@ -424,6 +687,28 @@ private slots:
         // Released outside the pressed key: it is not selected.
         QCOMPARE(scene.model->property("curKeyMatrix").toInt(), a->property("matrix").toInt());
 
+        // A press over the box whose grab is taken away (by another window,
+        // say) is no drop: the key only goes back.
+        QQuickItem *dArea = nullptr;
+        for (QQuickItem *child : d->childItems())
+            if (child->inherits("QQuickMouseArea"))
+                dArea = child;
+        QVERIFY(dArea);
+        scene.hover(KeyScene::centre(d));
+        scene.send(QEvent::MouseButtonPress, KeyScene::centre(d), Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 8; ++i)
+            scene.send(QEvent::MouseMove, KeyScene::centre(d) + (KeyScene::centre(box) - KeyScene::centre(d)) * i / 8,
+                       Qt::NoButton, Qt::LeftButton);
+        QVERIFY(box->property("isIn").toBool());
+        QVERIFY(findItem(d, QStringLiteral("dragCopy"))->isVisible());
+        dArea->ungrabMouse();
+        QCOMPARE(a->property("keyCode").toInt(), before);
+        QVERIFY(!findItem(d, QStringLiteral("dragCopy"))->isVisible());
+        QVERIFY(!box->property("isIn").toBool());
+        QCOMPARE(scene.model->z(), 0.0);
+        scene.send(QEvent::MouseButtonRelease, KeyScene::centre(box), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(a->property("keyCode").toInt(), before);
+
         // Position 89 takes neither hover nor clicks.
         QQuickItem *locked = scene.keyAt(89);
         QVERIFY(locked);
@@ -491,6 +776,14 @@ private slots:
         QVERIFY(scene.device.kb.log().isEmpty());
         QCOMPARE(a->property("keyCode").toInt(), a->property("keyCode_Default").toInt());
         QCOMPARE(scene.item("keyboardBox")->property("keycodeUSB").toInt(), a->property("keyCode_Default").toInt());
+        // The position without a key too: ALL SAVE then sends it 0.
+        scene.click(scene.sceneItem("totalApply"));
+        QVERIFY(scene.settle());
+        QCOMPARE(codeAt(scene.device.firmware().keyMatrix, 111), 0);
+        QCOMPARE(scene.storedPair(1, 111), (QList<int>{0, 0}));
+        QCOMPARE(codeAt(scene.device.firmware().keyMatrix, a->property("matrix").toInt()),
+                 a->property("keyCode_Default").toInt());
+        scene.device.kb.clearLog();
         // The single reset button of the page: the selected key only.
         scene.click(scene.item("keyboardBox"));
         QCOMPARE(a->property("keyCode").toInt(), 0);
@@ -521,9 +814,18 @@ private slots:
 
         // Another one: 21H, the key page (82H), the lighting state (88H,
         // B0H), in that order.
+        scene.view->recording = true;
         scene.click(scene.sceneItem("pfRow1"));
         QVERIFY(scene.settle());
         QCOMPARE(requests(scene.device.kb.log()).mid(0, 4), (QList<int>{0x21, 0x82, 0x88, 0xB0}));
+        // The pages load in their order: the key page from the new profile,
+        // then, once the keyboard's lighting is in the profile, the colour
+        // page (palette, pictures, effect) and the backlighting page (its
+        // colour, its effect).
+        const QStringList switchCalls{"ui_21H_SetCurrentProfile(1)", "getKeydefine x128", "ui_82H_GetKeyboardMode",
+                                      "syncLed", "ui_B0H_GetColor", "ui_92H_GetUserPicture x5",
+                                      "ui_88H_GetLEDType", "ui_B0H_GetColor", "ui_88H_GetLEDType"};
+        QCOMPARE(scene.view->calls, switchCalls);
         QCOMPARE(scene.device.firmware().profile, quint8(1));
         QCOMPARE(a->property("keyCode").toInt(), 5);
         // Gaming mode as the keyboard has it.
@@ -535,8 +837,10 @@ private slots:
         QQuickItem *menu = scene.sceneItem("contextMenu");
         QVERIFY(menu->isVisible());
         scene.device.kb.clearLog();
+        scene.view->calls.clear();
         scene.click(scene.sceneItem("contextEntry2"));
         QVERIFY(scene.settle());
+        QCOMPARE(scene.view->calls, switchCalls);
         const QList<int> sent = requests(scene.device.kb.log());
         QCOMPARE(sent.mid(0, 4), (QList<int>{0x21, 0x82, 0x88, 0xB0}));
         QCOMPARE(quint8(scene.device.kb.log().first().bytes.at(2)), quint8(1));

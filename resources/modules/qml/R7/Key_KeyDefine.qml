@@ -79,7 +79,9 @@ Item {
             modelR7.keypressed(key)
         }
         onReleased: modelR7.keyreleased()
-        onCanceled: modelR7.keyreleased()
+        // A press that lost its grab (to another window, say) is no drop:
+        // the key only goes back.
+        onCanceled: modelR7.keycanceled()
         onClicked: modelR7.selectKey(key)
     }
 }

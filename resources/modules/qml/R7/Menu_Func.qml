@@ -1,4 +1,5 @@
 import QtQuick
+import "../common/Strings.js" as Strings
 
 // The function menu: KEY, MACRO, COLOR and BACKLIGHTING. A click chooses a
 // function, or, on the chosen one, chooses none (-1).
@@ -14,6 +15,8 @@ Item {
     height: 4 * img_Height + 3 * btn_spacing
 
     readonly property var iconNames: ["fnKeydefine", "fnMacro", "fnColor", "fnColor"]
+    // Each row's built-in name and the string-list entry that replaces it.
+    readonly property var names: [["KEY", 74], ["MACRO", 75], ["COLOR", 76], ["BACKLIGHTING", 86]]
 
     function setSkin() {
         var folder = "file:modules/img/skin" + skin_No + "/list_fn/"
@@ -24,38 +27,19 @@ Item {
     }
 
     function translateStrings() {
-        var entries = [74, 75, 76, 86]
         for (var i = 0; i < model.count; ++i)
-            model.setProperty(i, "name", globalSetting_stringList[entries[i]])
+            model.setProperty(i, "name", Strings.entry(globalSetting_stringList, names[i][1], names[i][0]))
     }
 
     // The icons come from the skin in use once the menu is made (setSkin),
     // so that no other skin's icons are decoded first.
-    Component.onCompleted: setSkin()
-
-    ListModel {
-        id: model
-        ListElement {
-            sourceICON0: ""
-            sourceICON1: ""
-            name: "KEY"
-        }
-        ListElement {
-            sourceICON0: ""
-            sourceICON1: ""
-            name: "MACRO"
-        }
-        ListElement {
-            sourceICON0: ""
-            sourceICON1: ""
-            name: "COLOR"
-        }
-        ListElement {
-            sourceICON0: ""
-            sourceICON1: ""
-            name: "BACKLIGHTING"
-        }
+    Component.onCompleted: {
+        for (var i = 0; i < names.length; ++i)
+            model.append({ sourceICON0: "", sourceICON1: "", name: names[i][0] })
+        setSkin()
     }
+
+    ListModel { id: model }
 
     ListView {
         id: listView

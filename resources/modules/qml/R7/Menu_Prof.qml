@@ -1,5 +1,6 @@
 import QtQuick
 import "../common"
+import "../common/Strings.js" as Strings
 
 // The profile menu: one row per on-board profile (P01, P02, ...). A left
 // click on another row switches to it; a right click opens the context menu
@@ -20,10 +21,13 @@ Item {
             mod.append({})
     }
 
+    // The context menu's built-in texts and the string-list entries that
+    // replace them.
+    readonly property var menuNames: [["LOAD", 84], ["SAVE", 85], ["RESET", 77], ["CANCEL", 78]]
+
     function translateStrings() {
-        var entries = [84, 85, 77, 78]
         for (var i = 0; i < mod2.count; ++i)
-            mod2.setProperty(i, "name", globalSetting_stringList[entries[i]])
+            mod2.setProperty(i, "name", Strings.entry(globalSetting_stringList, menuNames[i][1], menuNames[i][0]))
     }
 
     // The context menu's entries: 0 LOAD, 1 SAVE, 2 RESET, 3 CANCEL.
@@ -53,10 +57,10 @@ Item {
 
     ListModel {
         id: mod2
-        ListElement { name: "LOAD"; btnEnable: true }
-        ListElement { name: "SAVE"; btnEnable: true }
-        ListElement { name: "RESET"; btnEnable: true }
-        ListElement { name: "CANCEL"; btnEnable: true }
+        Component.onCompleted: {
+            for (var i = 0; i < pfItem.menuNames.length; ++i)
+                append({ name: pfItem.menuNames[i][0], btnEnable: true })
+        }
     }
 
     Image {

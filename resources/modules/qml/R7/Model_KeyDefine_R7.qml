@@ -101,6 +101,11 @@ Item {
         dragKey()
     }
 
+    // The press ended without a release: the drag ends without a drop.
+    function keycanceled() {
+        z = 0
+    }
+
     function selectKey(key) {
         curKeyMatrix = key.matrix
         keySelected(key)

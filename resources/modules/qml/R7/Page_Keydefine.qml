@@ -1,5 +1,6 @@
 import QtQuick
 import "../common"
+import "../common/Strings.js" as Strings
 
 // The key definition page: the keyboard picture and the menus that give the
 // selected key another function (a standard key, a media function or a
@@ -13,37 +14,26 @@ Item {
     // The start value of the gaming-mode box.
     property bool isGameMode: false
 
-    // Media functions, in the order of the MEDIA list.
-    readonly property var mediaCodes: [0x30B5, 0x30B6, 0x30B7, 0x30CD, 0x30E2, 0x30E9, 0x30EA, 0x3183, 0x318A,
-                                       0x3192, 0x3194, 0x3221, 0x3223, 0x3224, 0x3225, 0x3226, 0x3227, 0x322A]
+    // The categories: built-in text and string-list entry.
+    readonly property var categoryTable: [["KEYBOARD", 46], ["MEDIA", 48], ["MACRO", 50]]
+    // Media functions, in the order of the MEDIA list: built-in text (the
+    // string-list entries 56 to 73 replace it) and key code.
+    readonly property var mediaTable: [
+        ["NEXT TRACK", 0x30B5], ["PREVIOUS TRACK", 0x30B6], ["STOP", 0x30B7], ["PLAY / PAUSE", 0x30CD],
+        ["MUTE", 0x30E2], ["VOLUME UP", 0x30E9], ["VOLUME DOWN", 0x30EA], ["MEDIA SELECT", 0x3183],
+        ["MAIL", 0x318A], ["CALCULATOR", 0x3192], ["MY COMPUTER", 0x3194], ["WWW SEARCH", 0x3221],
+        ["WWW HOME", 0x3223], ["WWW BACK", 0x3224], ["WWW FORWARD", 0x3225], ["WWW STOP", 0x3226],
+        ["WWW REFRESH", 0x3227], ["WWW FAVORITES", 0x322A]
+    ]
 
-    ListModel {
-        id: categoryModel
-        ListElement { textX: "KEYBOARD" }
-        ListElement { textX: "MEDIA" }
-        ListElement { textX: "MACRO" }
-    }
+    ListModel { id: categoryModel }
+    ListModel { id: mediaModel }
 
-    ListModel {
-        id: mediaModel
-        ListElement { textX: "NEXT TRACK"; textR: "" }
-        ListElement { textX: "PREVIOUS TRACK"; textR: "" }
-        ListElement { textX: "STOP"; textR: "" }
-        ListElement { textX: "PLAY / PAUSE"; textR: "" }
-        ListElement { textX: "MUTE"; textR: "" }
-        ListElement { textX: "VOLUME UP"; textR: "" }
-        ListElement { textX: "VOLUME DOWN"; textR: "" }
-        ListElement { textX: "MEDIA SELECT"; textR: "" }
-        ListElement { textX: "MAIL"; textR: "" }
-        ListElement { textX: "CALCULATOR"; textR: "" }
-        ListElement { textX: "MY COMPUTER"; textR: "" }
-        ListElement { textX: "WWW SEARCH"; textR: "" }
-        ListElement { textX: "WWW HOME"; textR: "" }
-        ListElement { textX: "WWW BACK"; textR: "" }
-        ListElement { textX: "WWW FORWARD"; textR: "" }
-        ListElement { textX: "WWW STOP"; textR: "" }
-        ListElement { textX: "WWW REFRESH"; textR: "" }
-        ListElement { textX: "WWW FAVORITES"; textR: "" }
+    Component.onCompleted: {
+        for (var c = 0; c < categoryTable.length; ++c)
+            categoryModel.append({ textX: categoryTable[c][0] })
+        for (var r = 0; r < mediaTable.length; ++r)
+            mediaModel.append({ textX: mediaTable[r][0], textR: "" })
     }
 
     ListModel { id: macroModel }
@@ -78,18 +68,23 @@ Item {
     }
 
     function translateStrings() {
-        var categories = [46, 48, 50]
-        for (var c = 0; c < categories.length; ++c)
-            categoryModel.setProperty(c, "textX", globalSetting_stringList[categories[c]])
-        for (var r = 0; r < mediaModel.count; ++r)
-            mediaModel.setProperty(r, "textX", globalSetting_stringList[56 + r])
+        var s = globalSetting_stringList
+        for (var c = 0; c < categoryTable.length; ++c)
+            categoryModel.setProperty(c, "textX", Strings.entry(s, categoryTable[c][1], categoryTable[c][0]))
+        for (var r = 0; r < mediaTable.length; ++r)
+            mediaModel.setProperty(r, "textX", Strings.entry(s, 56 + r, mediaTable[r][0]))
     }
 
+    // The refilled list has no row chosen. Left alone, the list view would
+    // keep some row current after its rows were replaced (which one depends
+    // on when it takes the change in), and a click on that row would then
+    // deselect it instead of choosing its macro.
     function refreshMacroFiles() {
         macroModel.clear()
         var names = ui_View.getMacroIniNames()
         for (var i = 0; i < names.length; ++i)
             macroModel.append({ textX: String(names[i]).slice(0, -4), textR: "" })
+        _menu2_4.setCurIndex(-1)
     }
 
     // Shows a key code in the menus, by its kind (bits 12 to 15).
@@ -100,8 +95,8 @@ Item {
             _menu1.setCurIndex(0)
         } else if (kind === 0x3) {
             var row = -1
-            for (var r = 0; r < mediaCodes.length; ++r) {
-                if ((mediaCodes[r] & 0x0FFF) === (_keyCode & 0x0FFF))
+            for (var r = 0; r < mediaTable.length; ++r) {
+                if ((mediaTable[r][1] & 0x0FFF) === (_keyCode & 0x0FFF))
                     row = r
             }
             _menu2_2.setCurIndex(row)
@@ -122,8 +117,8 @@ Item {
     }
 
     function chooseMedia(row) {
-        if (row >= 0 && row < mediaCodes.length)
-            setSelectedCode(mediaCodes[row])
+        if (row >= 0 && row < mediaTable.length)
+            setSelectedCode(mediaTable[row][1])
     }
 
     // Row `row` of the MACRO list: the macro is written once more (index,
@@ -213,7 +208,7 @@ Item {
             anchors.left: gamingImage.right
             anchors.leftMargin: 5
             anchors.verticalCenter: gamingImage.verticalCenter
-            text: globalSetting_stringList[79]
+            text: Strings.entry(globalSetting_stringList, 79, "GAMING MODE")
             font.family: globalSetting_fontFamily
             font.bold: true
             font.pixelSize: globalSetting_size

@@ -3,13 +3,16 @@ import "ShowClose.js" as ShowClose
 
 // A small context menu of 45 x 20 entries over "#20000000" that fades in at
 // a given place and fades out; it closes only when the owner calls close()
-// (normally from entryClicked).
+// (normally from entryClicked). Each showing offers one choice: once an entry
+// was clicked, or close() was called, the entries take no clicks until the
+// next show(), so a quick second click during the fade-out runs nothing.
 //
 // Properties
 //   model (ListModel)     the entries, roles name (text) and btnEnable (bool).
 //   entryName (string)    entries are named entryName + index ("contextEntry0"...).
 // Signals
-//   entryClicked(int index)  an enabled entry was clicked.
+//   entryClicked(int index)  an enabled entry was clicked (at most once per
+//                            showing).
 // Functions
 //   show(x, y)            stops a fade-out, places and shows the menu and
 //                         restarts the fade-in (OutExpo, animation_speed x 1.5).
@@ -20,6 +23,9 @@ Rectangle {
     property ListModel model: ListModel {}
     property string entryName: "contextEntry"
     signal entryClicked(int index)
+
+    // Whether the entries take clicks: from show() until a choice or close().
+    property bool isOffered: false
 
     color: "#20000000"
     width: 45
@@ -33,9 +39,11 @@ Rectangle {
             menu.y = atY
             menu.visible = true
         })
+        isOffered = true
     }
 
     function close() {
+        isOffered = false
         ShowClose.fadeOut(fadeIn, fadeOut)
     }
 
@@ -59,8 +67,11 @@ Rectangle {
                 id: entryMouse
                 anchors.fill: parent
                 hoverEnabled: true
-                enabled: btnEnable
-                onClicked: menu.entryClicked(index)
+                enabled: btnEnable && menu.isOffered
+                onClicked: {
+                    menu.isOffered = false
+                    menu.entryClicked(index)
+                }
             }
         }
     }

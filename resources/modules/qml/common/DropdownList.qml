@@ -1,5 +1,6 @@
 import QtQuick
 import "ShowClose.js" as ShowClose
+import "Strings.js" as Strings
 
 // A drop-down list: a header showing the current entry and a drop area whose
 // rows roll down under it. isSelect changes only when an animation stops, so
@@ -50,7 +51,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: (listView.currentIndex >= 0 && listView.currentIndex < listView.count && listView.currentItem)
                   ? listView.currentItem.rowText
-                  : "【 " + globalSetting_stringList[1] + " 】"
+                  : "【 " + Strings.entry(globalSetting_stringList, 1, "OPTIONS") + " 】"
             font.family: globalSetting_fontFamily
             font.bold: true
             font.pixelSize: globalSetting_size

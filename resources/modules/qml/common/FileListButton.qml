@@ -1,5 +1,6 @@
 import QtQuick
 import "ShowClose.js" as ShowClose
+import "Strings.js" as Strings
 
 // A drop-down whose drop area holds a FileList; the page refills mdItems on
 // requestToUpdateList, which comes before the list opens.
@@ -51,7 +52,7 @@ Rectangle {
                 var lv = innerList.lvItems
                 if (lv.currentIndex >= 0 && lv.currentIndex < lv.count && lv.currentItem)
                     return lv.currentItem.rowText
-                return "【 " + globalSetting_stringList[1] + " 】"
+                return "【 " + Strings.entry(globalSetting_stringList, 1, "OPTIONS") + " 】"
             }
             font.family: globalSetting_fontFamily
             font.bold: true
