@@ -319,7 +319,7 @@ private slots:
     void init() { scenetest::sceneWarnings().clear(); }
     void cleanup() { QCOMPARE(scenetest::sceneWarnings(), QStringList()); }
 
-    // A language file with fewer strings than the scene reads: the key page
+    // A language file with fewer strings than the scene reads: the pages
     // and the menus show the file's strings where it has them and their own
     // default texts for the others (not the previous language's), without
     // a warning.
@@ -351,10 +351,8 @@ private slots:
         QMetaObject::invokeMethod(settings, "setLanguage", Q_ARG(QVariant, shortOne));
         QCOMPARE(scene.root->property("globalSetting_stringList").toStringList().size(), 48);
         QVERIFY(langFileValid);
-        // Warnings of the files of other pages are theirs.
-        const QStringList warnings = scenetest::sceneWarnings().filter(
-            QRegularExpression(QStringLiteral("Page_Keydefine|Menu_Func|Menu_Prof|KeyCodeString|Model_KeyDefine")));
-        QCOMPARE(warnings, QStringList());
+        // No page, menu or control of the scene reads past the list.
+        QCOMPARE(scenetest::sceneWarnings(), QStringList());
         scenetest::sceneWarnings().clear();
 
         QCOMPARE(texts(scene.item("categoryList")->property("mdItems"), "textX"),

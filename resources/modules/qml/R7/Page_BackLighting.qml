@@ -1,6 +1,7 @@
 import QtQuick
 import "../common"
 import "Backlight.js" as Backlight
+import "../common/Strings.js" as Strings
 
 // The backlighting page: the keyboard's second light (mode, speed,
 // brightness, colour and direction), packed into the last two bytes of the
@@ -50,8 +51,9 @@ Item {
     }
 
     function translateStrings() {
-        for (var i = 0; i < 4; ++i)
-            mdEffectListElement.setProperty(i, "name", globalSetting_stringList[88 + i])
+        var names = ["STATIC", "BREATHING", "FLOWING", "SPECTRUM CYCLE"]
+        for (var i = 0; i < names.length; ++i)
+            mdEffectListElement.setProperty(i, "name", Strings.entry(globalSetting_stringList, 88 + i, names[i]))
     }
 
     function currentControls() {
@@ -154,7 +156,7 @@ Item {
     Label {
         x: 80
         y: 70
-        text: globalSetting_stringList[87]
+        text: Strings.entry(globalSetting_stringList, 87, "BACKLIGHT MODE")
     }
 
     ListView {
@@ -198,7 +200,7 @@ Item {
         x: 250
         y: 70
         Label {
-            text: globalSetting_stringList[3]
+            text: Strings.entry(globalSetting_stringList, 3, "SPEED")
         }
         Slider {
             id: speedSlider
@@ -217,7 +219,7 @@ Item {
         enabled: page.colorEnabled
         opacity: enabled ? 1.0 : 0.2
         Label {
-            text: globalSetting_stringList[92]
+            text: Strings.entry(globalSetting_stringList, 92, "COLOR")
         }
         ColorPicker {
             id: colorTable
@@ -234,7 +236,7 @@ Item {
         x: 500
         y: 70
         Label {
-            text: globalSetting_stringList[4]
+            text: Strings.entry(globalSetting_stringList, 4, "BRIGHTNESS")
         }
         Slider {
             id: brightnessSlider
@@ -250,7 +252,7 @@ Item {
         enabled: page.directionEnabled
         opacity: enabled ? 1.0 : 0.2
         Label {
-            text: globalSetting_stringList[5]
+            text: Strings.entry(globalSetting_stringList, 5, "DIRECTION")
         }
         SteeringWheel {
             id: directionWheel

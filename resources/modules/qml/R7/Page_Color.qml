@@ -1,5 +1,6 @@
 import QtQuick
 import "../common"
+import "../common/Strings.js" as Strings
 
 // The colour page: the key lighting. Category PAINTING paints five per-key
 // pictures by dragging a rectangle over the keyboard picture; category
@@ -459,7 +460,7 @@ Item {
     Item {
         x: 360
         y: 340
-        GroupLabel { id: speedLabel; x: 5; text: globalSetting_stringList[3] }
+        GroupLabel { id: speedLabel; x: 5; text: Strings.entry(globalSetting_stringList, 3, "SPEED") }
         Slider {
             id: _speed
             objectName: "speedSlider"
@@ -474,7 +475,7 @@ Item {
         y: 385
         enabled: page.brightnessEnabled
         opacity: enabled ? 1.0 : 0.2
-        GroupLabel { id: brightnessLabel; x: 5; text: globalSetting_stringList[4] }
+        GroupLabel { id: brightnessLabel; x: 5; text: Strings.entry(globalSetting_stringList, 4, "BRIGHTNESS") }
         Slider {
             id: _brightness
             objectName: "brightnessSlider"
@@ -493,7 +494,7 @@ Item {
         GroupLabel {
             id: directionLabel
             anchors.horizontalCenter: parent.horizontalCenter
-            text: globalSetting_stringList[5]
+            text: Strings.entry(globalSetting_stringList, 5, "DIRECTION")
         }
         SteeringWheel {
             id: _direction
@@ -511,15 +512,16 @@ Item {
         x: 535
         y: 340
         visible: page.isPicture
-        GroupLabel { id: optionTitle; text: globalSetting_stringList[5] }
+        GroupLabel { id: optionTitle; text: Strings.entry(globalSetting_stringList, 5, "DIRECTION") }
         Column {
             y: optionTitle.height + 3
             spacing: 3
             Repeater {
-                model: [{ option: 1, entry: 13 }, { option: 2, entry: 14 }, { option: 3, entry: 20 }]
+                model: [{ option: 1, entry: 13, text: "STATIC" }, { option: 2, entry: 14, text: "BREATHING" },
+                        { option: 3, entry: 20, text: "NEON" }]
                 delegate: Checkbox {
                     objectName: "paintOption" + modelData.option
-                    chkStr: globalSetting_stringList[modelData.entry]
+                    chkStr: Strings.entry(globalSetting_stringList, modelData.entry, modelData.text)
                     isSelect: page.btnOption === modelData.option
                     // The chosen box stays chosen; another one takes over.
                     onClicked: {

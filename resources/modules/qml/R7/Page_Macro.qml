@@ -1,5 +1,6 @@
 import QtQuick
 import "../common"
+import "../common/Strings.js" as Strings
 
 // The macro page: the macro files at the left, the actions of the selected
 // macro at the right, the editor (mouse button, key, delay) and the edit
@@ -34,9 +35,9 @@ Item {
     }
 
     function translateStrings() {
-        var entries = [84, 85, 112, 78]
+        var entries = [[84, "LOAD"], [85, "SAVE"], [112, "RENAME"], [78, "CANCEL"]]
         for (var i = 0; i < mdContextMenu.count; ++i)
-            mdContextMenu.setProperty(i, "name", globalSetting_stringList[entries[i]])
+            mdContextMenu.setProperty(i, "name", Strings.entry(globalSetting_stringList, entries[i][0], entries[i][1]))
     }
 
     // Every captured key: the key box, and while recording the action list.
@@ -300,7 +301,7 @@ Item {
         id: fileHeader
         x: 119
         y: 55
-        title: globalSetting_stringList[44]
+        title: Strings.entry(globalSetting_stringList, 44, "MACRO")
         // Kept for the library's interface; the user cannot reach them.
         Button_2state {
             id: btnDeleteFile
@@ -355,7 +356,7 @@ Item {
     Header {
         x: 468
         y: 55
-        title: globalSetting_stringList[45]
+        title: Strings.entry(globalSetting_stringList, 45, "ACTION")
         freeWidth: recordButton.x
         Button_2state {
             id: stopButton
@@ -423,7 +424,7 @@ Item {
             y: 0
             source0: sourceSolidDelete0
             source1: sourceSolidDelete1
-            hint: globalSetting_stringList[80]
+            hint: Strings.entry(globalSetting_stringList, 80, "DELETE")
             enabled: page.hasAction && !page.fileCut
             onClicked: page.deleteAction()
         }
@@ -432,7 +433,7 @@ Item {
             y: 22
             source0: sourceSolidCut0
             source1: sourceSolidCut1
-            hint: globalSetting_stringList[81]
+            hint: Strings.entry(globalSetting_stringList, 81, "CUT")
             enabled: page.hasAction && !page.fileCut
             onClicked: page.cutAction()
         }
@@ -441,7 +442,7 @@ Item {
             y: 44
             source0: sourceSolidPaste0
             source1: sourceSolidPaste1
-            hint: globalSetting_stringList[82]
+            hint: Strings.entry(globalSetting_stringList, 82, "PASTE")
             enabled: page.scrapbook !== "" && page.canEdit
             showHint: enabled
             onClicked: page.pasteAction()
@@ -451,7 +452,7 @@ Item {
             y: 66
             source0: sourceSolidCopy0
             source1: sourceSolidCopy1
-            hint: globalSetting_stringList[83]
+            hint: Strings.entry(globalSetting_stringList, 83, "COPY")
             enabled: page.hasAction
             onClicked: page.copyAction()
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import "../common"
+import "../common/Strings.js" as Strings
 
 // The bottom bar: ALL RESET and ALL SAVE for every page at once.
 Item {
@@ -36,7 +37,7 @@ Item {
             anchors.left: _Reset_IMG.right
             anchors.leftMargin: 5
             anchors.verticalCenter: _Reset_IMG.verticalCenter
-            text: globalSetting_stringList[113]
+            text: Strings.entry(globalSetting_stringList, 113, "RESET ALL")
             font.family: globalSetting_fontFamily
             font.pixelSize: globalSetting_size
             color: globalSetting_color
@@ -59,7 +60,7 @@ Item {
             anchors.left: _Apply_IMG.right
             anchors.leftMargin: 5
             anchors.verticalCenter: _Apply_IMG.verticalCenter
-            text: globalSetting_stringList[114]
+            text: Strings.entry(globalSetting_stringList, 114, "SAVE ALL")
             font.family: globalSetting_fontFamily
             font.pixelSize: globalSetting_size
             color: globalSetting_color

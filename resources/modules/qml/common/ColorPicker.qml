@@ -1,4 +1,5 @@
 import QtQuick
+import "Strings.js" as Strings
 
 // ColorPicker: a table of stored colours with, below it, a colour strip and
 // three value inputs (R, G, B) that pick or type the colour of the chosen
@@ -187,7 +188,7 @@ Item {
             anchors.left: loopImage.right
             anchors.leftMargin: 3
             anchors.verticalCenter: loopImage.verticalCenter
-            text: picker.showLoop ? globalSetting_stringList[2] : ""
+            text: picker.showLoop ? Strings.entry(globalSetting_stringList, 2, "LOOP") : ""
             font.family: globalSetting_fontFamily
             font.bold: true
             font.pixelSize: globalSetting_size
