@@ -57,9 +57,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.r7-keyboard.example/")
 # Libraries come from dpkg-shlibdeps; what the program loads at run time
 # without linking it is listed here: the QML modules the scene imports,
-# GStreamer for sound (without plugins-base Qt's media player crashes,
-# without plugins-good there is no WAV decoder) and the fonts the scene
-# names. (libhidapi-hidraw0 comes with the libraries.)
+# GStreamer's plugins for sound (plugins-base: playbin; plugins-good: the WAV
+# and MP3 decoders and the sound server's sink) and the fonts the scene
+# names. (libhidapi-hidraw0 and libgstreamer1.0-0 come with the libraries.)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qml6-module-qtquick, qml6-module-qtqml-workerscript, qml6-module-qtquick-window, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-liberation2, fonts-wqy-microhei")

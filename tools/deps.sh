@@ -7,7 +7,8 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config python3 ccache
-  qt6-base-dev qt6-declarative-dev qt6-multimedia-dev
+  qt6-base-dev qt6-declarative-dev
+  libgstreamer1.0-dev  # sound (view/sound_gst.cpp)
   qt6-declarative-private-dev  # the scene compiled ahead of time (qmlcachegen)
   libhidapi-dev libudev-dev libx11-dev libxi-dev libxtst-dev
   # run time: QML, sound, fonts

@@ -8,9 +8,11 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "view/sound_worker.h"
+
+#include <memory>
+
 class Hid_Thread;
-class QMediaPlayer;
-class QAudioOutput;
 class QSettings;
 
 // The scene's partner object: it shows the QML scene and owns everything the
@@ -27,11 +29,11 @@ public:
     // Not owned; set by the Widget right after the controller's init.
     Hid_Thread *hid = nullptr;
     bool audioEnabled = true;
-    // Sound n plays on player n; a player and its output exist from the
-    // first time their sound plays (null until then, see mediaPlayer()).
+    // Sound n plays on voice n of the sound worker, which the slots only
+    // post to (view_sound.cpp). Made with the view for its media files;
+    // its thread and the media framework start with the first sound.
     static constexpr int mediaCount = 5;
-    QList<QMediaPlayer *> mediaPlayers = QList<QMediaPlayer *>(mediaCount, nullptr);
-    QList<QAudioOutput *> audioOutputs = QList<QAudioOutput *>(mediaCount, nullptr);
+    std::unique_ptr<SoundWorker> sound = std::make_unique<SoundWorker>(mediaFiles(), &SoundWorker::systemEngine);
     QSettings *apConfigSettings = nullptr;
     QList<QSettings *> profileSettings;
     quint8 currentProfile = 0;
@@ -48,9 +50,9 @@ public:
     // none (no profiles, or an index past the list).
     QSettings *currentProfileSettings() const;
 
-    // Player `index` (0 to 4), made with its output on first use; null for
-    // any other index.
-    QMediaPlayer *mediaPlayer(int index);
+    // The sound files, numbered as the sounds, resolved against the
+    // working directory.
+    static std::vector<std::string> mediaFiles();
 
 public slots:
     // Scene calls (queued).

@@ -40,9 +40,14 @@ if grep -q '\.stamp$' <<<"$list"; then echo "FAIL: build stamps in the package";
 depends=$(dpkg-deb -f "$deb" Depends)
 for p in qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtquick-window \
          gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-liberation2 fonts-wqy-microhei \
-         libhidapi-hidraw0 libqt6quickwidgets6 libqt6multimedia6 libudev1; do
+         libhidapi-hidraw0 libqt6quickwidgets6 libgstreamer1.0-0 libudev1; do
     grep -qE "(^|, )$p( |,|$)" <<<"$depends" || { echo "FAIL: $p is not among the dependencies: $depends"; fail=1; }
 done
+# Sound plays through GStreamer itself: Qt Multimedia (and what it pulls in)
+# is not needed.
+if grep -qE "(^|, )libqt6multimedia6( |,|$)" <<<"$depends"; then
+    echo "FAIL: libqt6multimedia6 is among the dependencies: $depends"; fail=1
+fi
 dpkg-deb -e "$deb" "$out/control"
 grep -q 'udevadm control --reload-rules' "$out/control/postinst" || { echo "FAIL: postinst does not reload the udev rules"; fail=1; }
 

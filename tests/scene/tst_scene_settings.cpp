@@ -2,11 +2,11 @@
 // directory with its own modules/ tree (configuration, skins, a language).
 #include "view/myQQuickView.h"
 #include "SceneFixture.h"
+#include "tests/view/SoundRecorder.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -260,6 +260,8 @@ private slots:
         Scratch scratch(2, apConfig(storedValues(sound, 1)), true);
         QVERIFY(scratch.ok);
         Scene scene;
+        auto sounds = std::make_shared<soundtest::SoundLog>();
+        scene.view.sound = soundtest::recordingWorker(sounds, myQQuickView::mediaFiles());
         // The host's start-up order.
         QMetaObject::invokeMethod(scene.root, "setProtectUI", Q_ARG(QVariant, 1));
         scene.view.initUI();
@@ -269,16 +271,14 @@ private slots:
         QTRY_VERIFY(scene.root->property("visible").toBool());
         QVERIFY(scene.root->property("visible").toBool());
         QCOMPARE(scene.view.audioEnabled, sound == 0);
-        // Players are made on first play (with the opening's first frame):
-        // none for sound switched off.
-        auto openingLoaded = [&scene] {
-            QMediaPlayer *opening = scene.view.mediaPlayers.at(1);
-            return opening && !opening->source().isEmpty();
-        };
+        // The opening sound is asked for with the opening's first frame;
+        // with sound switched off nothing is.
+        auto openingStarted = [&sounds] { return sounds->calls().contains(QStringLiteral("start 1 01.wav")); };
         if (sound == 0)
-            QTRY_VERIFY(openingLoaded());
+            QTRY_VERIFY(openingStarted());
         else
-            QVERIFY(!QTest::qWaitFor(openingLoaded, 300));
+            QVERIFY(!QTest::qWaitFor(openingStarted, 300));
+        QVERIFY(!sounds->calls().contains(QStringLiteral("start 0 00.mp3")));
         QCOMPARE(scene.call(scene.item("soundList"), "getCurIndex").toInt(), sound);
         QCOMPARE(scene.root->property("animation_speed").toInt(), 10);
     }
@@ -370,6 +370,8 @@ private slots:
         factory[7] = "0";
         QVERIFY(scratch.write(QStringLiteral("modules/setting/apConfigD.bin"), apConfig(factory)));
         Scene scene;
+        auto sounds = std::make_shared<soundtest::SoundLog>();
+        scene.view.sound = soundtest::recordingWorker(sounds, myQQuickView::mediaFiles());
         scene.initUI();
         QCOMPARE(scene.page->property("_Size").toInt(), 12);
         QVERIFY(!scene.view.audioEnabled);
@@ -382,8 +384,7 @@ private slots:
         QVERIFY(scene.view.audioEnabled);
         QCOMPARE(scene.call(scene.item("soundList"), "getCurIndex").toInt(), 0);
         // Sound is on again, so the background tune starts.
-        QVERIFY(scene.view.mediaPlayers.at(0));
-        QVERIFY(!scene.view.mediaPlayers.at(0)->source().isEmpty());
+        QTRY_COMPARE(sounds->calls(), QStringList{QStringLiteral("start 0 00.mp3")});
         // The page stays open.
         QVERIFY(scene.root->findChild<QObject *>(QStringLiteral("upItem"))->property("isGlobalSettingSelect").toBool());
     }

@@ -9,8 +9,8 @@ check value, and that the fonts hold every character.
 
     python3 tools/data/check_qt.py [--media] [--png FILE] [--build-dir DIR]
 
---media also plays every sound through Qt Multimedia (about 20 s: playback
-runs in real time even without an audio device) and checks that each one
+--media also plays every sound through GStreamer as the program does (about
+35 s: playback runs in real time even without an audio device) and checks that each one
 loads and reaches its end.  --png FILE draws the key picture with the
 matrix positions and the two SPOTLIGHT spirals.
 """
@@ -124,7 +124,7 @@ def main():
         print("key picture drawn into", args.png)
 
     if args.media:
-        vm = build(args.build_dir, "verify_media", ("Qt6Multimedia", "Qt6Gui", "Qt6Core"))
+        vm = build(args.build_dir, "verify_media", ("gstreamer-1.0",))
         media = os.path.join(gen_data.MODULES, "media")
         res = subprocess.run([vm, media], env=env, text=True,
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
