@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -104,6 +105,7 @@ private slots:
     void oneWatcherAndOneCommandHandleAtATime();
     void failedOpenClearsPathUntilRescan();
     void destructionWaitsForWriteExchange();
+    void exchangeAndWatcherQueuedBehindBusyPool();
     void demoKeyboardHasFactoryState();
 
 private:
@@ -690,7 +692,7 @@ void TstHidLink::onlyFirstTableEntryIsSearched()
 
     hid->swichCurDevice(1);
     QCOMPARE(hid->curDevice, 1);
-    hid->watchFuture.waitForFinished(); // no watcher: it returned at once
+    hid->watcher.waitForAll(); // no watcher: it returned at once
     Readback r;
     r.readAll(*hid);
     r.verifyPrefillKept();
@@ -706,7 +708,7 @@ void TstHidLink::removalEndsWatcherOnce()
     hid->swichCurDevice(0);
     QVERIFY(hid->watching);
     v->unplug();
-    QTRY_VERIFY_WITH_TIMEOUT(hid->watchFuture.isFinished(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!hid->watcher.isRunning(), 5000);
     QVERIFY(!hid->watching);
     QCOMPARE(takeMessages(), QStringList{"Device removed"});
     QCOMPARE(hid->record(0).watchPath, QString());
@@ -714,12 +716,12 @@ void TstHidLink::removalEndsWatcherOnce()
     // The next check finds no keyboard; re-plugged, the one after finds it.
     scan();
     hid->swichCurDevice(hid->curDevice);
-    hid->watchFuture.waitForFinished();
+    hid->watcher.waitForAll();
     QCOMPARE(hid->record(0).cmdPath, QString());
     v->replug(0);
     scan();
     hid->swichCurDevice(hid->curDevice);
-    QVERIFY(!hid->watchFuture.isFinished()); // polling again
+    QVERIFY(hid->watcher.isRunning()); // polling again
     hid->stopWatch();
     QVERIFY(takeMessages().isEmpty());
 }
@@ -775,6 +777,48 @@ void TstHidLink::destructionWaitsForWriteExchange()
     hid = nullptr;
     QCOMPARE(v->firmware().colors, block);
     hid = new Hid_Thread; // for cleanup()
+}
+
+// Every worker of the pool busy elsewhere: the write exchange and the watcher
+// wait in the pool's queue, and a worker that finishes other work takes them
+// up. They still see the request and the record the GUI thread set before,
+// and the GUI thread sees what they did once it has waited for them.
+void TstHidLink::exchangeAndWatcherQueuedBehindBusyPool()
+{
+    v->plug();
+    scan();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int workers = pool->maxThreadCount();
+    // Workers let go by a plain flag, so that they learn nothing from this
+    // thread on the way (a lock would order everything written before it).
+    // The flags are static and captured by no one: the blockers' own start
+    // passes nothing either.
+    static std::atomic<bool> release{false};
+    static std::atomic<int> busy{0};
+    release.store(false, std::memory_order_relaxed);
+    busy.store(0);
+    for (int i = 0; i < workers; ++i)
+        pool->start([] {
+            ++busy;
+            while (!release.load(std::memory_order_relaxed))
+                QThread::msleep(2);
+        });
+    QTRY_COMPARE_WITH_TIMEOUT(busy.load(), workers, 5000);
+
+    QByteArray block = pattern(128, 33);
+    hid->hid_0CH_SetKeyMatrix_1(bytes(block)); // queued: no worker is free
+    hid->swichCurDevice(0);                    // the watcher too
+    QVERIFY(!hid->cmdDone);
+    release.store(true, std::memory_order_relaxed);
+
+    hid->waitForExchange();
+    QCOMPARE(v->firmware().keyMatrix.left(128), block);
+    QVERIFY(hid->cmdDone);
+    QVERIFY(hid->watching);
+    hid->stopWatch();
+    QCOMPARE(v->openHandleCount(), 0);
+    pool->waitForDone();
+    QVERIFY(takeMessages().isEmpty());
 }
 
 void TstHidLink::demoKeyboardHasFactoryState()
