@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 using Op = VirtualR7::Op;
 using Log = QList<VirtualR7::LogEntry>;
@@ -107,6 +108,7 @@ private slots:
     void destructionWaitsForWriteExchange();
     void exchangeAndWatcherQueuedBehindBusyPool();
     void demoKeyboardHasFactoryState();
+    void hidapiOpensFromSeveralThreads();
 
 private:
     void scan(int entries = 1);
@@ -839,6 +841,33 @@ void TstHidLink::demoKeyboardHasFactoryState()
     QVERIFY(hid->hid_B0H_GetSevenColor(bytes(colors)));
     QVERIFY(colors.left(21).count(char(0)) < 21); // some colours set
     QCOMPARE(demo->openHandleCount(), 0);
+}
+
+// The real HID layer as the device link uses it: the watcher opens its
+// interface on a worker while exchanges open theirs on the GUI thread or
+// another worker, and a device check enumerates the bus. hidapi keeps its
+// last error in one process-wide string that every open and enumeration
+// frees and replaces; unserialised, two threads free the same string.
+// Nothing here has a keyboard, so every open fails and records an error.
+void TstHidLink::hidapiOpensFromSeveralThreads()
+{
+    HidBackend *b = hidapiBackend();
+    constexpr int rounds = 20000;
+    std::atomic<int> opened{0};
+    auto opener = [&](const QByteArray &path) {
+        for (int i = 0; i < rounds; ++i)
+            if (HidHandle *h = b->openPath(path)) {
+                ++opened;
+                b->close(h);
+            }
+    };
+    std::thread watcher(opener, QByteArray("/nonexistent/r7-watch"));
+    std::thread exchange(opener, QByteArray("/nonexistent/r7-cmd"));
+    for (int i = 0; i < 50; ++i)
+        b->enumerate(0x04D9, 0xA1CD);
+    watcher.join();
+    exchange.join();
+    QCOMPARE(opened.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstHidLink)
