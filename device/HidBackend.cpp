@@ -19,11 +19,20 @@ hid_device *devOf(HidHandle *h)
     return h ? static_cast<HidapiHandle *>(h)->dev : nullptr;
 }
 
+// hidapi (0.13, hidraw) keeps its last error in one process-wide string that
+// hid_init, hid_enumerate and hid_open_path free and replace on every call,
+// failed opens included. The presence watcher opens on a worker while
+// exchanges open on the GUI thread or another worker: unserialised, two of
+// them free the same string. The per-device calls keep their errors in the
+// handle, which one thread uses at a time.
+std::mutex globalStateLock;
+
 class HidapiBackend : public HidBackend
 {
 public:
     QList<HidNodeInfo> enumerate(unsigned short vid, unsigned short pid) override
     {
+        std::lock_guard<std::mutex> lock(globalStateLock);
         init();
         QList<HidNodeInfo> nodes;
         hid_device_info *list = hid_enumerate(vid, pid);
@@ -41,6 +50,7 @@ public:
     }
     HidHandle *openPath(const QByteArray &path) override
     {
+        std::lock_guard<std::mutex> lock(globalStateLock);
         init();
         hid_device *d = hid_open_path(path.constData());
         return d ? new HidapiHandle(d) : nullptr;
@@ -74,7 +84,8 @@ public:
     }
 
 private:
-    // hid_init is not safe to race; run it once before the first use.
+    // Once before the first use (under globalStateLock, like every call
+    // that touches hidapi's process-wide state).
     static void init()
     {
         static std::once_flag once;

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstring>
@@ -150,7 +149,7 @@ void Hid_Thread::startWatch(uint did)
 {
     stopWatch();
     watching = true;
-    watchFuture = QtConcurrent::run([this, did] { watchDevice(did); });
+    watcher.start([this, did] { watchDevice(did); });
 }
 
 void Hid_Thread::stopWatch()
@@ -158,7 +157,7 @@ void Hid_Thread::stopWatch()
     // A watcher that ended on its own (removal) has cleared the flag and
     // finished already; waiting for it then returns at once.
     watching = false;
-    watchFuture.waitForFinished();
+    watcher.waitForAll();
 }
 
 void Hid_Thread::watchDevice(uint did)
@@ -318,7 +317,7 @@ bool Hid_Thread::recvCmd(int n)
 
 void Hid_Thread::waitForExchange()
 {
-    lastWrite.waitForFinished();
+    writes.waitForAll();
 }
 
 // ------------------------------------------------------------------ patterns
@@ -339,7 +338,7 @@ void Hid_Thread::runWrite(const char *code, std::initializer_list<uchar> request
     if (n > 0)
         std::memcpy(dataBuf, block, size_t(n));
     exchangeDevice = curDevice;
-    lastWrite = QtConcurrent::run([this, n] { return sendCmd(n); });
+    writes.start([this, n] { sendCmd(n); });
     if (pause)
         QThread::msleep(8);
 }

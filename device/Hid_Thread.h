@@ -7,8 +7,8 @@
 
 #include "DevInfo.h"
 #include "HidBackend.h"
+#include "PoolTasks.h"
 
-#include <QFuture>
 #include <QList>
 #include <QThread>
 
@@ -39,7 +39,7 @@ public:
     // Set when an exchange timed out: the keyboard is treated as absent
     // until the next scan, so a hung keyboard cannot freeze every command.
     std::atomic<bool> unresponsive{false};
-    QFuture<void> watchFuture;
+    PoolTasks watcher; // the presence watcher's run on the pool
     unsigned char cmdBuf[9] = {};
     unsigned char ackBuf[9] = {};
     unsigned char dataBuf[128] = {};
@@ -118,5 +118,5 @@ private:
     mutable std::mutex devicesMutex;
     quint64 devicesGeneration = 0; // bumped by each scan, guarded by devicesMutex
     int exchangeDevice = 0;        // curDevice captured when a write exchange starts
-    QFuture<bool> lastWrite;
+    PoolTasks writes; // write exchanges started by the slots
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite
 # headless, takes a screenshot per skin into build/artifacts; then builds the non-GUI parts with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs their tests again.
+# UndefinedBehaviorSanitizer and runs their tests again, and the thread tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -30,3 +30,16 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DR7_BUILD_GUI=OFF -D
   -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -L nongui -j1)
+
+# The tests of the device link's worker threads and gate and of the capture
+# sources (label "threads"), built alone with ThreadSanitizer. Any report
+# fails the run; tools/tsan.supp says what Qt's missing instrumentation means
+# and holds the only suppressions allowed (third-party code). Three rounds,
+# since races are intermittent. setarch -R: gcc's TSan cannot map its shadow
+# memory under some kernels' address randomisation.
+tsan="-fsanitize=thread -fno-omit-frame-pointer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DR7_BUILD_GUI=OFF -DR7_BUILD_BENCH=OFF $R7_CMAKE_ARGS \
+  -DCMAKE_CXX_FLAGS="$tsan" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+cmake --build build-tsan -j"$jobs" --target r7_thread_tests
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/../tools/tsan.supp" \
+  setarch "$(uname -m)" -R ctest --output-on-failure -L threads -j1 --repeat until-fail:3)

@@ -5,8 +5,10 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 using Op = VirtualR7::Op;
 using Log = QList<VirtualR7::LogEntry>;
@@ -104,7 +106,9 @@ private slots:
     void oneWatcherAndOneCommandHandleAtATime();
     void failedOpenClearsPathUntilRescan();
     void destructionWaitsForWriteExchange();
+    void exchangeAndWatcherQueuedBehindBusyPool();
     void demoKeyboardHasFactoryState();
+    void hidapiOpensFromSeveralThreads();
 
 private:
     void scan(int entries = 1);
@@ -690,7 +694,7 @@ void TstHidLink::onlyFirstTableEntryIsSearched()
 
     hid->swichCurDevice(1);
     QCOMPARE(hid->curDevice, 1);
-    hid->watchFuture.waitForFinished(); // no watcher: it returned at once
+    hid->watcher.waitForAll(); // no watcher: it returned at once
     Readback r;
     r.readAll(*hid);
     r.verifyPrefillKept();
@@ -706,7 +710,7 @@ void TstHidLink::removalEndsWatcherOnce()
     hid->swichCurDevice(0);
     QVERIFY(hid->watching);
     v->unplug();
-    QTRY_VERIFY_WITH_TIMEOUT(hid->watchFuture.isFinished(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!hid->watcher.isRunning(), 5000);
     QVERIFY(!hid->watching);
     QCOMPARE(takeMessages(), QStringList{"Device removed"});
     QCOMPARE(hid->record(0).watchPath, QString());
@@ -714,12 +718,12 @@ void TstHidLink::removalEndsWatcherOnce()
     // The next check finds no keyboard; re-plugged, the one after finds it.
     scan();
     hid->swichCurDevice(hid->curDevice);
-    hid->watchFuture.waitForFinished();
+    hid->watcher.waitForAll();
     QCOMPARE(hid->record(0).cmdPath, QString());
     v->replug(0);
     scan();
     hid->swichCurDevice(hid->curDevice);
-    QVERIFY(!hid->watchFuture.isFinished()); // polling again
+    QVERIFY(hid->watcher.isRunning()); // polling again
     hid->stopWatch();
     QVERIFY(takeMessages().isEmpty());
 }
@@ -777,6 +781,48 @@ void TstHidLink::destructionWaitsForWriteExchange()
     hid = new Hid_Thread; // for cleanup()
 }
 
+// Every worker of the pool busy elsewhere: the write exchange and the watcher
+// wait in the pool's queue, and a worker that finishes other work takes them
+// up. They still see the request and the record the GUI thread set before,
+// and the GUI thread sees what they did once it has waited for them.
+void TstHidLink::exchangeAndWatcherQueuedBehindBusyPool()
+{
+    v->plug();
+    scan();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int workers = pool->maxThreadCount();
+    // Workers let go by a plain flag, so that they learn nothing from this
+    // thread on the way (a lock would order everything written before it).
+    // The flags are static and captured by no one: the blockers' own start
+    // passes nothing either.
+    static std::atomic<bool> release{false};
+    static std::atomic<int> busy{0};
+    release.store(false, std::memory_order_relaxed);
+    busy.store(0);
+    for (int i = 0; i < workers; ++i)
+        pool->start([] {
+            ++busy;
+            while (!release.load(std::memory_order_relaxed))
+                QThread::msleep(2);
+        });
+    QTRY_COMPARE_WITH_TIMEOUT(busy.load(), workers, 5000);
+
+    QByteArray block = pattern(128, 33);
+    hid->hid_0CH_SetKeyMatrix_1(bytes(block)); // queued: no worker is free
+    hid->swichCurDevice(0);                    // the watcher too
+    QVERIFY(!hid->cmdDone);
+    release.store(true, std::memory_order_relaxed);
+
+    hid->waitForExchange();
+    QCOMPARE(v->firmware().keyMatrix.left(128), block);
+    QVERIFY(hid->cmdDone);
+    QVERIFY(hid->watching);
+    hid->stopWatch();
+    QCOMPARE(v->openHandleCount(), 0);
+    pool->waitForDone();
+    QVERIFY(takeMessages().isEmpty());
+}
+
 void TstHidLink::demoKeyboardHasFactoryState()
 {
     // What the demo build installs: one keyboard, firmware 01.0A, profile 0.
@@ -795,6 +841,33 @@ void TstHidLink::demoKeyboardHasFactoryState()
     QVERIFY(hid->hid_B0H_GetSevenColor(bytes(colors)));
     QVERIFY(colors.left(21).count(char(0)) < 21); // some colours set
     QCOMPARE(demo->openHandleCount(), 0);
+}
+
+// The real HID layer as the device link uses it: the watcher opens its
+// interface on a worker while exchanges open theirs on the GUI thread or
+// another worker, and a device check enumerates the bus. hidapi keeps its
+// last error in one process-wide string that every open and enumeration
+// frees and replaces; unserialised, two threads free the same string.
+// Nothing here has a keyboard, so every open fails and records an error.
+void TstHidLink::hidapiOpensFromSeveralThreads()
+{
+    HidBackend *b = hidapiBackend();
+    constexpr int rounds = 20000;
+    std::atomic<int> opened{0};
+    auto opener = [&](const QByteArray &path) {
+        for (int i = 0; i < rounds; ++i)
+            if (HidHandle *h = b->openPath(path)) {
+                ++opened;
+                b->close(h);
+            }
+    };
+    std::thread watcher(opener, QByteArray("/nonexistent/r7-watch"));
+    std::thread exchange(opener, QByteArray("/nonexistent/r7-cmd"));
+    for (int i = 0; i < 50; ++i)
+        b->enumerate(0x04D9, 0xA1CD);
+    watcher.join();
+    exchange.join();
+    QCOMPARE(opened.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstHidLink)
