@@ -1,5 +1,7 @@
 #include "myQQuickView.h"
 
+#include "view/settings_readers.h"
+
 #include <QMetaObject>
 #include <QQuickItem>
 #include <QSettings>
@@ -10,11 +12,8 @@ myQQuickView::myQQuickView(QWidget *parent)
     // A translucent top-level window shows through the scene's empty areas.
     setClearColor(Qt::transparent);
 
-    {
-        QSettings hwDef(QStringLiteral("./modules/setting/HWDef.bin"), QSettings::IniFormat);
-        const uint stored = hwDef.value(QStringLiteral("common/maxProfile"), 0).toUInt();
-        maxProfile = stored <= 9 ? quint8(stored) : quint8(10);
-    }
+    maxProfile = settingsreaders::maxProfile(
+        QSettings(QStringLiteral("./modules/setting/HWDef.bin"), QSettings::IniFormat));
 
     apConfigSettings = new QSettings(QStringLiteral("./modules/setting/apConfig.bin"), QSettings::IniFormat);
 
