@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite
 # headless, takes a screenshot per skin into build/artifacts; then builds the non-GUI parts with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs their tests again.
+# UndefinedBehaviorSanitizer and runs their tests again; last, the fuzz targets
+# (clang, libFuzzer) each run for 20 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -30,3 +31,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DR7_BUILD_GUI=OFF -D
   -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -L nongui -j1)
+
+# Fuzz targets: every reader of outside input, 20 s each on a copy of its
+# corpus (about 5 minutes in all); any crash, hang or sanitizer report fails.
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ $R7_CMAKE_ARGS \
+  -DR7_BUILD_FUZZ=ON -DR7_BUILD_GUI=OFF -DR7_BUILD_TESTS=OFF -DR7_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs"
+(cd build-fuzz && ctest --output-on-failure -L fuzz -j1)
