@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "InstanceMessage.h"
+
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
@@ -9,9 +11,6 @@
 
 #include <unistd.h>
 
-namespace {
-const QByteArray kRaise = QByteArrayLiteral("raise\n");
-}
 
 QString SingleInstance::basePathFor(const QString &dataFolder, const QString &runtimeDir)
 {
@@ -32,11 +31,16 @@ SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
     connect(&server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *s = server.nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                if (s->canReadLine() && s->readLine() == kRaise) {
+            // Every line counts, however the bytes arrive; a peer that
+            // sends no end of line within a request's length is cut off.
+            connect(s, &QLocalSocket::readyRead, this, [this, s, pending = QByteArray()]() mutable {
+                const instancemessage::Taken taken = instancemessage::take(pending, s->readAll());
+                if (taken.raises > 0) {
                     qDebug() << "Another start: showing the window";
                     emit activationRequested();
                 }
+                if (taken.tooLong)
+                    s->abort();
             });
         }
     });
@@ -76,7 +80,7 @@ bool SingleInstance::claim()
         ::usleep(100 * 1000);
     }
     if (socket.state() == QLocalSocket::ConnectedState) {
-        socket.write(kRaise);
+        socket.write(instancemessage::raiseLine);
         socket.waitForBytesWritten(1000);
         socket.disconnectFromServer();
     } else {

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include <cstring>
 
 void enterExecutableFolder()
 {
@@ -18,27 +17,11 @@ void enterExecutableFolder()
         QDir::setCurrent(path.left(slash));
 }
 
-bool onlyPrintsText(int argc, char **argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        for (const char *flag : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
-            if (std::strcmp(argv[i], flag) == 0)
-                return true;
-        }
-    }
-    return false;
-}
-
 void processCommandLine()
 {
+    // Help, version and errors print and exit the usual Qt way.
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Configuration tool for the R7 USB gaming keyboard: key assignments, lighting, macros and profiles.\n"
-        "Keeps its data in a writable modules/ folder beside the executable when there is one, "
-        "otherwise in $XDG_DATA_HOME/r7config (~/.local/share/r7config).\n"
-        "A second start shows the running program's window."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    addProgramOptions(parser);
     parser.process(*QCoreApplication::instance());
 }
 

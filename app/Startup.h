@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandLine.h"
 #include "app/data/DataFolder.h"
 
 #include <QString>
@@ -8,10 +9,6 @@
 // path of the program resolves against it. Call after the application
 // object exists and before anything reads a file.
 void enterExecutableFolder();
-
-// --help and --version print and exit; they need no display, so the
-// program starts them on the offscreen platform. True when argv asks for one.
-bool onlyPrintsText(int argc, char **argv);
 
 // Handles --help, --version and unknown options (printing and exiting as
 // usual for a command-line program). Call after the application object

@@ -19,6 +19,8 @@ packages=(
   qml6-module-qttest xvfb xauth xdotool imagemagick xcompmgr
   # start-up benchmark
   libxdamage-dev
+  # fuzz targets (libFuzzer with ASan and UBSan)
+  clang libclang-rt-14-dev
   # the Debian package (cpack -G DEB) and its checks
   dpkg-dev file desktop-file-utils appstream
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite
 # headless, takes a screenshot per skin into build/artifacts; then builds the non-GUI parts with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs their tests again, and the thread tests under ThreadSanitizer.
+# UndefinedBehaviorSanitizer and runs their tests again, and the thread tests under ThreadSanitizer;
+# last, the fuzz targets (clang, libFuzzer) each run for 20 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -43,3 +44,10 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DR7_BUILD_GUI=OFF -D
 cmake --build build-tsan -j"$jobs" --target r7_thread_tests
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$PWD/../tools/tsan.supp" \
   setarch "$(uname -m)" -R ctest --output-on-failure -L threads -j1 --repeat until-fail:3)
+
+# Fuzz targets: every reader of outside input, 20 s each on a copy of its
+# corpus (about 5 minutes in all); any crash, hang or sanitizer report fails.
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ $R7_CMAKE_ARGS \
+  -DR7_BUILD_FUZZ=ON -DR7_BUILD_GUI=OFF -DR7_BUILD_TESTS=OFF -DR7_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs"
+(cd build-fuzz && ctest --output-on-failure -L fuzz -j1)

@@ -55,6 +55,9 @@ QString languageDisplayName(const QString &code)
 
 QString languageCheckValue(qint64 q)
 {
-    const auto low = [](qint64 v) { return QString::number(quint8(v & 0xFF)); };
-    return low(q + 74) + low(q - 69) + low(70 * q) + low(q / 70);
+    // Sum, difference and product in unsigned arithmetic: the same low byte
+    // as ever, and no overflow however large the sum of lengths.
+    const quint64 u = quint64(q);
+    const auto low = [](quint64 v) { return QString::number(quint8(v & 0xFF)); };
+    return low(u + 74) + low(u - 69) + low(70 * u) + low(quint64(q / 70));
 }

@@ -1,6 +1,8 @@
 #include "myQQuickView.h"
 #include "MonotonicClock.h"
 
+#include "view/settings_readers.h"
+
 #include <QMetaObject>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -14,11 +16,8 @@ myQQuickView::myQQuickView(QWidget *parent)
     // The scene's monotonic time (the lighting preview's pace).
     rootContext()->setContextProperty(QStringLiteral("monotonicClock"), new MonotonicClock(this));
 
-    {
-        QSettings hwDef(QStringLiteral("./modules/setting/HWDef.bin"), QSettings::IniFormat);
-        const uint stored = hwDef.value(QStringLiteral("common/maxProfile"), 0).toUInt();
-        maxProfile = stored <= 9 ? quint8(stored) : quint8(10);
-    }
+    maxProfile = settingsreaders::maxProfile(
+        QSettings(QStringLiteral("./modules/setting/HWDef.bin"), QSettings::IniFormat));
 
     apConfigSettings = new QSettings(QStringLiteral("./modules/setting/apConfig.bin"), QSettings::IniFormat);
 

@@ -3,6 +3,7 @@
 #include "myQQuickView.h"
 
 #include "view/profile_settings.h"
+#include "view/settings_readers.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,36 +15,15 @@ const QString kApConfigFactory = QStringLiteral("./modules/setting/apConfigD.bin
 const QString kHWDef = QStringLiteral("./modules/setting/HWDef.bin");
 const QString kKeyCodeDef = QStringLiteral("./modules/setting/KeyCodeDef.bin");
 
-// Counts read from these files are bounded, so that a damaged or foreign file
-// cannot make a reader build a list of billions of entries. The settings page
-// writes 32 configuration values; a keyboard has at most one key per matrix
-// position (128), and the matrix has 128 positions. The bounds leave room to
-// grow and are far below anything that could hurt.
-constexpr int kMaxConfigValues = 1024;
-constexpr int kMaxKeys = 512;
-constexpr int kMaxMatrix = 512;
-
-// A count from a file, kept within 0 to `bound` (text that is no number: 0).
-int boundedCount(const QVariant &value, int bound)
-{
-    return int(qBound(qint64(0), qint64(value.toLongLong()), qint64(bound)));
-}
-
 QVariantList readList(const QString &file, const QString &key)
 {
-    QSettings settings(file, QSettings::IniFormat);
-    return settings.value(key).toList();
+    return settingsreaders::storedList(QSettings(file, QSettings::IniFormat), key);
 }
 } // namespace
 
 QVariantList myQQuickView::loadApConfig()
 {
-    QVariantList values;
-    if (!apConfigSettings)
-        return values;
-    for (int i = 0; i < boundedCount(apConfigSettings->value(QStringLiteral("common/total"), 0), kMaxConfigValues); ++i)
-        values.append(apConfigSettings->value(QStringLiteral("common/%1").arg(i), 0));
-    return values;
+    return apConfigSettings ? settingsreaders::apConfigValues(*apConfigSettings) : QVariantList();
 }
 
 void myQQuickView::saveApConfig(QVariantList apConfigs)
@@ -69,20 +49,7 @@ void myQQuickView::resetApconfig()
 
 QVariantList myQQuickView::loadHWDef()
 {
-    QSettings hwDef(kHWDef, QSettings::IniFormat);
-    const QString layout = QString::number(kbLayoutType);
-    const int totalHW = boundedCount(hwDef.value(layout + QStringLiteral("/total_HW"), 0), kMaxKeys);
-    const int totalFW = boundedCount(hwDef.value(layout + QStringLiteral("/total_FW"), 0), kMaxMatrix);
-    QVariantList result{totalHW, totalFW};
-    result.reserve(2 + 6 * totalHW);
-    for (int i = 1; i <= totalHW; ++i) {
-        const QVariantList key = hwDef.value(layout + QLatin1Char('/') + QString::number(i)).toList();
-        // A short entry is padded rather than read past its end.
-        auto at = [&key](int j) { return j < key.size() ? key.at(j) : QVariant(); };
-        result << at(0).toInt() << at(1).toInt() << at(2).toInt() << at(3).toString()
-               << at(4).toInt() << at(5).toUInt();
-    }
-    return result;
+    return settingsreaders::hardwareDefinition(QSettings(kHWDef, QSettings::IniFormat), kbLayoutType);
 }
 
 QVariantList myQQuickView::loadUsbStr() { return readList(kKeyCodeDef, QStringLiteral("common/usbStr")); }

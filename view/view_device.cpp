@@ -3,6 +3,7 @@
 #include "myQQuickView.h"
 
 #include "device/Hid_Thread.h"
+#include "view/settings_readers.h"
 
 #include <QSettings>
 
@@ -33,12 +34,7 @@ void myQQuickView::syncFW()
     if (hid)
         hid->hid_A1H_GetCurrentProfile(currentProfile);
 
-    usbCodeByName.clear();
-    const QVariantList names = loadUsbStr();
-    const QVariantList codes = loadUsbCode();
-    const int n = qMin(names.size(), codes.size());
-    for (int i = 0; i < n; ++i)
-        usbCodeByName[names.at(i).toString()] = quint8(codes.at(i).toUInt());
+    usbCodeByName = settingsreaders::usbCodesByName(loadUsbStr(), loadUsbCode());
 }
 
 void myQQuickView::syncLed()
@@ -209,11 +205,8 @@ QVariantList myQQuickView::ui_8C8DH_GetKeyMatrix()
 
 QVariantList myQQuickView::ui_92H_GetUserPicture(uchar index)
 {
-    QVariantList picture;
     if (QSettings *profile = currentProfileSettings())
-        picture = profile->value(QStringLiteral("userPicture/%1").arg(index)).toList();
-    if (picture.size() == 512)
-        return picture;
+        return settingsreaders::userPicture(*profile, index);
     return QVariantList(512, QVariant(0));
 }
 

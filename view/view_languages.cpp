@@ -4,41 +4,13 @@
 
 #include "device/Hid_Thread.h"
 #include "view/lang_names.h"
+#include "view/settings_readers.h"
 
 #include <QDir>
 #include <QSettings>
 
 namespace {
 const QString kLanguageFolder = QStringLiteral("./modules/i18n/");
-// The scene reads 114 strings; a damaged count must not keep the program
-// reading missing keys for minutes.
-constexpr int kMaxStrings = 4096;
-
-// A stored text; a value with unquoted commas reads back as a list, which is
-// put together again rather than lost.
-QString textOf(const QVariant &value)
-{
-    if (value.userType() == QMetaType::QStringList)
-        return value.toStringList().join(QStringLiteral(", "));
-    return value.toString();
-}
-
-// What a stored string adds to the check value: its length as a byte array,
-// one byte per UTF-16 unit of a text. A value read back as a list (unquoted
-// commas) has no byte-array form and counts 0, whatever text it shows; a
-// stored byte array (@ByteArray(...)) counts its bytes.
-qint64 checkLength(const QVariant &value)
-{
-    switch (value.userType()) {
-    case QMetaType::QStringList:
-    case QMetaType::QVariantList:
-        return 0;
-    case QMetaType::QByteArray:
-        return value.toByteArray().size();
-    default:
-        return value.toString().size();
-    }
-}
 } // namespace
 
 QVariantMap myQQuickView::chkLanguages()
@@ -64,24 +36,9 @@ QVariantMap myQQuickView::chkLanguages()
 
 QStringList myQQuickView::getGlobalStrings(QString langCode)
 {
-    QSettings file(kLanguageFolder + QStringLiteral("lang_") + langCode + QStringLiteral(".ini"),
-                   QSettings::IniFormat);
-    QStringList result{textOf(file.value(QStringLiteral("font/family")))};
-
-    // No language has anywhere near this many strings; a damaged count must
-    // not keep the program reading missing keys for minutes.
-    const int total = qMin(file.value(QStringLiteral("font/total"), 0).toInt(), kMaxStrings);
-    qint64 q = 0;
-    for (int i = 1; i <= total; ++i) {
-        const QVariant value = file.value(QStringLiteral("strings/%1").arg(i));
-        q += checkLength(value);
-        result.append(textOf(value));
-    }
-
-    langFileValid = textOf(file.value(QStringLiteral("font/cs"))) == languageCheckValue(q);
-
-    messageTexts.clear();
-    for (int i = 0; i < 4; ++i)
-        messageTexts.append(textOf(file.value(QStringLiteral("msg/%1").arg(i))));
-    return result;
+    const settingsreaders::Language read = settingsreaders::language(QSettings(
+        kLanguageFolder + QStringLiteral("lang_") + langCode + QStringLiteral(".ini"), QSettings::IniFormat));
+    langFileValid = read.valid;
+    messageTexts = read.messageTexts;
+    return read.strings;
 }

@@ -9,6 +9,7 @@
 #include "device/Hid_Thread.h"
 #include "filesafety.h"
 #include "macro_codec.h"
+#include "settings_readers.h"
 #include "dialogs.h"
 
 #include <QDebug>
@@ -114,21 +115,7 @@ QStringList myQQuickView::readMacroItems(const QVariant &name, bool *whole)
     const QString path = existingMacroFile(name);
     if (path.isEmpty())
         return {};
-    QSettings file(path, QSettings::IniFormat);
-    // A file brought in from elsewhere may claim any count: every item it
-    // stores is read, but not millions of missing ones.
-    const qint64 claimed = file.value(QStringLiteral("config/total"), 0).toLongLong();
-    file.beginGroup(QStringLiteral("macro"));
-    const qint64 stored = file.childKeys().size();
-    file.endGroup();
-    const int total = itemsToRead(claimed, stored);
-    if (whole)
-        *whole = claimed <= total;
-    QStringList items;
-    items.reserve(total);
-    for (int i = 0; i < total; ++i)
-        items << file.value(QStringLiteral("macro/%1").arg(i), QStringLiteral("0")).toString();
-    return items;
+    return settingsreaders::macroItems(QSettings(path, QSettings::IniFormat), whole);
 }
 
 QVariant myQQuickView::confirmMacroIniWhole(QVariant name)
@@ -172,9 +159,7 @@ QVariantList myQQuickView::loadMacroIniConfig(QVariant name)
     const QString path = existingMacroFile(name);
     if (path.isEmpty())
         return {};
-    QSettings file(path, QSettings::IniFormat);
-    return {file.value(QStringLiteral("config/index"), -1).toInt(),
-            file.value(QStringLiteral("config/repeat"), 1).toInt()};
+    return settingsreaders::macroConfig(QSettings(path, QSettings::IniFormat));
 }
 
 void myQQuickView::setMacroIniConfig(QVariant name, QVariantList config)

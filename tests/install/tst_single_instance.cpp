@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -77,6 +78,36 @@ private slots:
         QSignalSpy asked(&start, &SingleInstance::activationRequested);
         QVERIFY(!second.claim());
         QTRY_COMPARE(asked.count(), 1);
+    }
+
+    // What reaches the running program's socket is read line by line, every
+    // line of a write and nothing more than a line's worth held: a line other
+    // than "raise" before a request does not swallow it, and a peer that sends
+    // without end is cut off instead of being buffered without bound.
+    void socketMessagesAreReadLineByLine()
+    {
+        SingleInstance first(QStringLiteral("/data/a"));
+        QVERIFY(first.claim());
+        QSignalSpy asked(&first, &SingleInstance::activationRequested);
+
+        QLocalSocket talker;
+        talker.connectToServer(first.basePath() + QStringLiteral(".sock"));
+        QVERIFY(talker.waitForConnected(5000));
+        talker.write("hello\nraise\n");
+        QVERIFY(talker.waitForBytesWritten(5000));
+        QTRY_COMPARE(asked.count(), 1);
+
+        QLocalSocket flooder;
+        flooder.connectToServer(first.basePath() + QStringLiteral(".sock"));
+        QVERIFY(flooder.waitForConnected(5000));
+        const QByteArray chunk(4096, 'x');
+        for (int i = 0; i < 64 && flooder.state() == QLocalSocket::ConnectedState; ++i) {
+            flooder.write(chunk);
+            flooder.flush();
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(flooder.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(asked.count(), 1);
     }
 
 private:

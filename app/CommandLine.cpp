@@ -1,0 +1,47 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+
+#include <cstring>
+
+bool onlyPrintsText(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false; // the rest are positional arguments, never options
+        for (const char *flag : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], flag) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+void addProgramOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral(
+        "Configuration tool for the R7 USB gaming keyboard: key assignments, lighting, macros and profiles.\n"
+        "Keeps its data in a writable modules/ folder beside the executable when there is one, "
+        "otherwise in $XDG_DATA_HOME/r7config (~/.local/share/r7config).\n"
+        "A second start shows the running program's window."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+CommandLineRequest parseCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    addProgramOptions(parser);
+    CommandLineRequest request;
+    if (!parser.parse(arguments)) {
+        request.action = CommandLineRequest::Error;
+        request.errorText = parser.errorText();
+    } else if (parser.isSet(QStringLiteral("help-all"))) {
+        request.action = CommandLineRequest::HelpAll;
+    } else if (parser.isSet(QStringLiteral("help"))) {
+        request.action = CommandLineRequest::Help;
+    } else if (parser.isSet(QStringLiteral("version"))) {
+        request.action = CommandLineRequest::Version;
+    }
+    return request;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+
+// The program's command line: --help and --version, nothing else. Qt Core
+// only, so that the fuzz target reads arguments exactly as the program does.
+
+// --help and --version print and exit; they need no display, so the
+// program starts them on the offscreen platform. True when argv asks for one
+// (arguments after "--" are no options).
+bool onlyPrintsText(int argc, char **argv);
+
+// Declares the program's options and description on `parser`.
+void addProgramOptions(QCommandLineParser &parser);
+
+// What the arguments (program name first) ask for, read by a parser set up
+// with addProgramOptions.
+struct CommandLineRequest
+{
+    enum Action { Run, Help, HelpAll, Version, Error };
+    Action action = Run;
+    QString errorText; // for Error
+};
+CommandLineRequest parseCommandLine(const QStringList &arguments);
