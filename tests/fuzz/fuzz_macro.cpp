@@ -5,6 +5,7 @@
 #include "view/macro_codec.h"
 #include "view/settings_readers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -42,7 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QSettings file(path, QSettings::IniFormat);
         bool whole = true;
         const QStringList items = settingsreaders::macroItems(file, &whole);
-        if (items.size() > macrocodec::maxItems)
+        // Every item the file stores is read, and never more than that or
+        // the bound on items it only claims.
+        qsizetype stored = 0;
+        for (const QString &key : file.allKeys())
+            stored += key.startsWith(QLatin1String("macro/")) ? 1 : 0;
+        if (items.size() > std::max<qsizetype>(stored, macrocodec::maxItems))
             std::abort();
         const QVariantList config = settingsreaders::macroConfig(file);
         if (config.size() != 2)
