@@ -1,5 +1,6 @@
 // Timing of the device link against the virtual R7: block writes beside the
 // pauses the protocol mandates, and what the gate's polling adds.
+#include "bench/Figures.h"
 #include "device/Hid_Thread.h"
 #include "device/virtual/VirtualR7.h"
 
@@ -14,18 +15,6 @@
 namespace {
 
 constexpr int rounds = 15;
-
-struct Figures
-{
-    std::vector<double> ms;
-    double median() const
-    {
-        std::vector<double> s = ms;
-        std::sort(s.begin(), s.end());
-        return s.empty() ? 0 : s[s.size() / 2];
-    }
-    double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
 
 // Wall time from the first slot call until the last write exchange has ended.
 Figures timeWrites(Hid_Thread &hid, const std::function<void()> &commands)

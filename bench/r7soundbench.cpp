@@ -2,6 +2,7 @@
 // as the scene calls them (the first play, a click repeated while the event
 // loop turns, a click during another, switching sound off and on). Run from
 // the folder that holds modules/ (build/bin).
+#include "bench/Figures.h"
 #include "view/myQQuickView.h"
 
 #include <QApplication>
@@ -14,18 +15,6 @@
 #include <vector>
 
 namespace {
-
-struct Figures
-{
-    std::vector<double> ms;
-    double median() const
-    {
-        std::vector<double> s = ms;
-        std::sort(s.begin(), s.end());
-        return s.empty() ? 0 : s[s.size() / 2];
-    }
-    double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
 
 double timeOnce(const std::function<void()> &call)
 {
