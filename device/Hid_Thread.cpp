@@ -308,7 +308,14 @@ bool Hid_Thread::recvCmd(int n)
                 ok = false;
                 break;
             }
-            std::memcpy(dataBuf + offset, in.data(), size_t(std::min(chunk, n - offset)));
+            // A report cut short is no answer: its missing bytes would read
+            // as zeros and end up in the profile as the keyboard's values.
+            const int wanted = std::min(chunk, n - offset);
+            if (got < wanted) {
+                ok = false;
+                break;
+            }
+            std::memcpy(dataBuf + offset, in.data(), size_t(wanted));
         }
     } while (false);
     endExchange();

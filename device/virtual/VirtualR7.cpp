@@ -176,6 +176,13 @@ void VirtualR7::failNext(Op op, int count)
     failCount[int(op)] = count;
 }
 
+void VirtualR7::shortenRead(int bytes, int skip)
+{
+    std::unique_lock<std::mutex> lock(m);
+    shortReadBytes = bytes;
+    shortReadSkip = skip;
+}
+
 void VirtualR7::setNeverAnswer(bool on)
 {
     std::unique_lock<std::mutex> lock(m);
@@ -467,7 +474,11 @@ int VirtualR7::readTimeout(HidHandle *h, unsigned char *data, size_t length, int
     if (vh->input.isEmpty())
         return 0; // nothing within the timeout
     const QByteArray report = vh->input.takeFirst();
-    const size_t n = std::min(length, size_t(report.size()));
+    size_t n = std::min(length, size_t(report.size()));
+    if (shortReadBytes >= 0 && shortReadSkip-- == 0) {
+        n = std::min(n, size_t(shortReadBytes));
+        shortReadBytes = -1;
+    }
     std::memcpy(data, report.constData(), n);
     logReport(vh->kb, vh->iface, Dir::FromDevice, Kind::Input, report);
     return int(n);

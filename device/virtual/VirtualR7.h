@@ -134,6 +134,9 @@ public:
     void releaseHang();
     bool isHanging() const; // a transfer is blocked in a hang right now
     void failNext(Op op, int count = 1);
+    // The input report read after `skip` further reads arrives cut to its
+    // first `bytes` bytes (a short report); bytes < 0 cancels.
+    void shortenRead(int bytes, int skip = 0);
     void failOpen(const QByteArray &path, bool fail = true);
     void setNeverAnswer(bool on);
     void setTransferTimeout(int ms);
@@ -179,6 +182,8 @@ private:
     QList<LogEntry> entries;
     QSet<QByteArray> failingOpens;
     int failCount[5] = {};
+    int shortReadBytes = -1;
+    int shortReadSkip = 0;
     bool hangPending[5] = {};
     quint64 hangRelease = 0; // bumped by releaseHang()
     int hanging = 0;

@@ -96,6 +96,7 @@ private slots:
     void invalidLanguageFileBarsEveryExchange();
     void transferFailures_data();
     void transferFailures();
+    void cutShortReportFailsTheRead();
     void removalInsideExchanges();
     void unansweredReadIsBounded();
     void hungKeyboardIsSkippedUntilFoundAgain();
@@ -529,6 +530,38 @@ void TstHidLink::invalidLanguageFileBarsEveryExchange()
     QVERIFY(v->log().isEmpty());
     QVERIFY(takeMessages().isEmpty());
     QCOMPARE(v->firmware().inBootLoader, false);
+}
+
+// A block report that arrives shorter than its chunk fails the read: its
+// missing bytes are not taken as zeros from the keyboard.
+void TstHidLink::cutShortReportFailsTheRead()
+{
+    v->plug();
+    VirtualR7::Firmware fw = VirtualR7::factoryFirmware();
+    fw.pictures.replace((3 * 4 + 2) * 128, 128, pattern(128, 32));
+    fw.colors = pattern(64, 30);
+    v->setFirmware(0, fw);
+    scan();
+
+    // One report, cut: the caller's block stays as it was.
+    v->shortenRead(10);
+    QByteArray colors(64, char(0xBB));
+    QVERIFY(!hid->hid_B0H_GetSevenColor(bytes(colors)));
+    QCOMPARE(colors, QByteArray(64, char(0xBB)));
+
+    // The second of two reports cut: the first one's bytes arrive, the
+    // rest of the block keeps what it held.
+    v->shortenRead(63, 1);
+    QByteArray picture(128, char(0xCC));
+    hid->hid_92H_GetUserPicture(3, 2, bytes(picture));
+    QCOMPARE(picture, pattern(128, 32).left(64) + QByteArray(64, char(0xCC)));
+
+    // Whole reports read as before.
+    QVERIFY(hid->cmdDone);
+    QVERIFY(hid->hid_B0H_GetSevenColor(bytes(colors)));
+    QCOMPARE(colors, fw.colors);
+    hid->hid_92H_GetUserPicture(3, 2, bytes(picture));
+    QCOMPARE(picture, pattern(128, 32));
 }
 
 void TstHidLink::transferFailures_data()
