@@ -121,6 +121,7 @@ private slots:
 
     void fileRoundTrip();
     void fileHandWritten();
+    void fileReadmeExample();
     void fileBroken_data();
     void fileBroken();
     void fileMissingOrUnreadable();
@@ -247,6 +248,32 @@ void TestAutoProfile::fileHandWritten()
     QVERIFY(withDefault.error.isEmpty());
     QCOMPARE(withDefault.rules.defaultProfile, 2);
     QVERIFY(withDefault.rules.rules.isEmpty());
+}
+
+// The example the README gives users reads as the README says.
+void TestAutoProfile::fileReadmeExample()
+{
+    const QString source = qEnvironmentVariable("R7_SOURCE_DIR");
+    if (source.isEmpty())
+        QSKIP("R7_SOURCE_DIR is not set (run through ctest)");
+    const QByteArray readme = readAll(source + "/README.md");
+    const int section = readme.indexOf("## Automatic profiles");
+    QVERIFY(section >= 0);
+    QByteArray example;
+    bool inBlock = false;
+    for (const QByteArray &line : readme.mid(section).split('\n')) {
+        if (line.startsWith("    ")) {
+            inBlock = true;
+            example += line.mid(4) + '\n';
+        } else if (inBlock && !line.isEmpty()) {
+            break;
+        }
+    }
+    const ReadResult r = parseRules(example);
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QVERIFY(sameRules(r.rules, ruleSet({rule(Rule::Executable, "steam", 3), rule(Rule::WindowClass, "Gimp", 2),
+                                        rule(Rule::Title, "Visual Studio Code", 4)},
+                                       0)));
 }
 
 void TestAutoProfile::fileBroken_data()
