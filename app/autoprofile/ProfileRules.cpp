@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace autoprofile {
 
@@ -94,8 +95,9 @@ ReadResult parseRules(const QByteArray &text)
     QByteArray bytes = text;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    const QString all = QString::fromUtf8(bytes);
-    if (all.contains(QChar::ReplacementCharacter) && !bytes.contains("\xEF\xBF\xBD"))
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString all = decode(bytes);
+    if (decode.hasError())
         return {RuleSet(), QStringLiteral("the file is not UTF-8 text")};
 
     ReadResult result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 // Automatic profiles: which on-board profile the application in front asks for.
@@ -103,3 +104,7 @@ QByteArray formatRules(const RuleSet &set, QString *error);
 bool writeRules(const QString &path, const RuleSet &set, QString *error);
 
 } // namespace autoprofile
+
+// For queued connections from the focus source and for Qt Test tables.
+Q_DECLARE_METATYPE(autoprofile::WindowInfo)
+Q_DECLARE_METATYPE(autoprofile::RuleSet)

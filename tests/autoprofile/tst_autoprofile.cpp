@@ -9,13 +9,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 using namespace autoprofile;
-
-Q_DECLARE_METATYPE(autoprofile::RuleSet)
-Q_DECLARE_METATYPE(autoprofile::WindowInfo)
 
 namespace {
 
@@ -409,11 +408,12 @@ void TestAutoProfile::writeFailureKeepsOldFile()
     const QByteArray old = "# mine\nexe steam = 3\n";
     QVERIFY(writeFile(path, old));
 
-    // A write that fails half-way (a file size limit holds for root as well
-    // as for a user, unlike a read-only folder).
     RuleSet big;
     for (int i = 0; i < 50; ++i)
         big.rules.append(rule(Rule::Title, QString("window %1").arg(i), 2));
+#ifdef Q_OS_UNIX
+    // A write that fails half-way (a file size limit holds for root as well
+    // as for a user, unlike a read-only folder).
     rlimit saved {};
     QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -429,6 +429,7 @@ void TestAutoProfile::writeFailureKeepsOldFile()
     QVERIFY2(error.startsWith("cannot write " + path), qPrintable(error));
     QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"autoprofile.conf"});
+#endif
 
     // A folder that does not exist: an error, nothing created.
     const QString nowhere = dir.filePath("missing/autoprofile.conf");
