@@ -1,7 +1,7 @@
 #include "filesafety.h"
+#include "app/data/AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 bool replaceFileWithCopy(const QString &source, const QString &target)
 {
@@ -12,12 +12,5 @@ bool replaceFileWithCopy(const QString &source, const QString &target)
     if (in.error() != QFileDevice::NoError)
         return false;
 
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(content) != content.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return writeFileAtomically(target, content);
 }

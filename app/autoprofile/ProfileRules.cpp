@@ -1,8 +1,8 @@
 #include "ProfileRules.h"
+#include "app/data/AtomicFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace autoprofile {
@@ -226,27 +226,7 @@ bool writeRules(const QString &path, const RuleSet &set, QString *error)
     const QByteArray text = formatRules(set, error);
     if (text.isEmpty())
         return false;
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk, a file size limit)
-    // shows in write()'s count: buffered, Qt drops the rest of a short write
-    // without an error and commit() would put a cut-off file in place of
-    // the old one. The size check before the rename is the last guard.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    if (file.write(text) != text.size() || file.size() != text.size()) {
-        *error = QStringLiteral("cannot write %1: %2")
-                     .arg(path, file.error() != QFileDevice::NoError ? file.errorString()
-                                                                    : QStringLiteral("the data was cut short"));
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, text, error);
 }
 
 } // namespace autoprofile

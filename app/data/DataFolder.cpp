@@ -1,11 +1,11 @@
 #include "DataFolder.h"
+#include "AtomicFile.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace datafolder {
@@ -43,12 +43,7 @@ bool sameContent(const QString &a, const QByteArray &content)
 
 bool writeFile(const QString &path, const QByteArray &content, QString *error)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, out.errorString());
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, content, error);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The data-folder rules: which files are the user's, where the per-user
 // folder lies, the copy and refresh of the shipped modules/ and what a
 // failure leaves behind.
+#include "app/data/AtomicFile.h"
 #include "app/data/DataFolder.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace datafolder;
@@ -98,6 +101,40 @@ private slots:
         QFETCH(QString, relative);
         QFETCH(bool, user);
         QCOMPARE(isUserFile(relative), user);
+    }
+
+    // Every file the program replaces (profiles, macros, the copied
+    // modules/) goes through one writer: a write cut short half-way (a full
+    // disk; here a file size limit, which holds for root too) leaves the old
+    // file whole and no temporary file behind, and says so.
+    void cutShortWriteKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("p1.bin"));
+        const QByteArray old = "[profile]\nmine=1\n";
+        QVERIFY(writeFileAtomically(path, old));
+        QCOMPARE(readAll(path), old);
+
+        rlimit saved {};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 100;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        QString error;
+        const bool written = writeFileAtomically(path, QByteArray(1000, 'x'), &error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+
+        QVERIFY(!written);
+        QVERIFY2(error.startsWith(QStringLiteral("cannot write ") + path), qPrintable(error));
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("p1.bin")});
+
+        // Whole writes replace it.
+        QVERIFY(writeFileAtomically(path, QByteArray(64 * 1024, 'y'), &error));
+        QCOMPARE(readAll(path), QByteArray(64 * 1024, 'y'));
     }
 
     void userDataFolder_data()
