@@ -14,6 +14,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -92,6 +94,7 @@ private:
     void activate(Window w);
     bool isActive(Window w);
     bool windowManagerIsUp();
+    bool waitUntilManaged(const QList<Window> &windows);
     QList<quint64> clientList();
     void setProperty(Window w, const char *name, const char *type, const QByteArray &value);
     QString show(const ActiveWindow &w) const;
@@ -134,7 +137,7 @@ void TstActiveWindowX11::initTestCase()
     b = makeWindow(QByteArrayLiteral("beta\0Beta\0"), QByteArray(), "Caf\xe9", child.processId());
     c = makeWindow(QByteArrayLiteral("gamma\0"), "Gamma", QByteArray(), 0);
     names = { { a, "A" }, { b, "B" }, { c, "C" }, { 0, "none" } };
-    QTRY_COMPARE_WITH_TIMEOUT(clientList(), QList<quint64>({ a, b, c }), kTimeout);
+    QVERIFY(waitUntilManaged({ a, b, c }));
 }
 
 void TstActiveWindowX11::cleanupTestCase()
@@ -207,6 +210,31 @@ bool TstActiveWindowX11::windowManagerIsUp()
     if (data)
         XFree(data);
     return n == 1;
+}
+
+// Openbox names its check window before it has finished starting, and a
+// window mapped in between stays unmanaged: such windows are mapped again.
+bool TstActiveWindowX11::waitUntilManaged(const QList<Window> &windows)
+{
+    QElapsedTimer watchdog;
+    watchdog.start();
+    while (watchdog.elapsed() < kTimeout) {
+        for (int i = 0; i < 20; ++i) {
+            const QList<quint64> managed = clientList();
+            if (std::all_of(windows.begin(), windows.end(), [&](Window w) { return managed.contains(w); }))
+                return true;
+            QTest::qWait(50);
+        }
+        const QList<quint64> managed = clientList();
+        for (Window w : windows) {
+            if (!managed.contains(w)) {
+                XUnmapWindow(client, w);
+                XMapWindow(client, w);
+            }
+        }
+        XFlush(client);
+    }
+    return false;
 }
 
 QList<quint64> TstActiveWindowX11::clientList()
@@ -439,19 +467,24 @@ void TstActiveWindowX11::listsTheOpenWindows()
     QVERIFY(source);
     QCOMPARE(source->openWindows(), QList<ActiveWindow>()); // not started
     QVERIFY(source->start());
-    const QStringList expected = {
-        "A alpha/Alpha \"\u00c9diteur \u2014 \u03b1\" pid self " + ownExecutable,
-        QStringLiteral("B beta/Beta \"Caf\u00e9\" pid child sleep"),
-        QStringLiteral("C gamma/ \"Gamma\" pid 0 "),
+    const QMap<quint64, QString> shown = {
+        { a, "A alpha/Alpha \"\u00c9diteur \u2014 \u03b1\" pid self " + ownExecutable },
+        { b, QStringLiteral("B beta/Beta \"Caf\u00e9\" pid child sleep") },
+        { c, QStringLiteral("C gamma/ \"Gamma\" pid 0 ") },
     };
-    QTRY_COMPARE_WITH_TIMEOUT(show(source->openWindows()), expected, kTimeout);
+    // In the window manager's order.
+    QStringList expected;
+    for (quint64 id : clientList())
+        expected << shown.value(id, QString::number(id));
+    QCOMPARE(expected.size(), 3);
+    QCOMPARE(show(source->openWindows()), expected);
 }
 
 void TstActiveWindowX11::closingTheWindowInFront()
 {
     const Window d = makeWindow(QByteArrayLiteral("delta\0Delta\0"), "Delta", QByteArray(), 0);
     names.insert(d, QStringLiteral("D"));
-    QTRY_VERIFY_WITH_TIMEOUT(clientList().contains(d), kTimeout);
+    QVERIFY(waitUntilManaged({ d }));
     activate(d);
     QTRY_VERIFY_WITH_TIMEOUT(isActive(d), kTimeout);
 
