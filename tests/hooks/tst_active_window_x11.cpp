@@ -437,6 +437,8 @@ void TstActiveWindowX11::reportsTitleChangesOfTheWindowInFront()
     // front changing the legacy title that its UTF-8 title overrides.
     setProperty(b, "WM_NAME", "STRING", "Caf\xe9 (2)");
     setProperty(a, "WM_NAME", "STRING", "still not shown");
+    QTest::qWait(200); // time to be heard (a miss here cannot fail the test)
+    QCOMPARE(seen.size(), 1);
     // Reported: its shown title (a browser switching tabs, say).
     setProperty(a, "_NET_WM_NAME", "UTF8_STRING", "Tab 2 \xe2\x80\x93 Browser");
     QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, kTimeout);
