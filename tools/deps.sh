@@ -17,6 +17,7 @@ packages=(
   fonts-liberation2 fonts-wqy-microhei
   # tests and screenshots
   qml6-module-qttest xvfb xauth xdotool imagemagick xcompmgr
+  openbox  # a real window manager for the application-in-front tests
   # start-up benchmark
   libxdamage-dev
   # fuzz targets (libFuzzer with ASan and UBSan)
