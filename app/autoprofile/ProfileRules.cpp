@@ -102,6 +102,7 @@ ReadResult parseRules(const QByteArray &text)
 
     ReadResult result;
     bool haveDefault = false;
+    QStringList seenSettings;
     const QStringList lines = all.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         const int lineNo = i + 1;
@@ -135,6 +136,25 @@ ReadResult parseRules(const QByteArray &text)
             continue;
         }
 
+        // The on/off settings kept beside the rules.
+        if (bool *flag = kind == QLatin1String("automatic") ? &result.rules.automatic
+                         : kind == QLatin1String("notify")  ? &result.rules.notify
+                         : kind == QLatin1String("background") ? &result.rules.background
+                                                               : nullptr) {
+            if (!pattern.isEmpty())
+                return broken(lineNo, QStringLiteral("\"%1\" takes no pattern").arg(kind));
+            if (seenSettings.contains(kind))
+                return broken(lineNo, QStringLiteral("a second \"%1\" line").arg(kind));
+            seenSettings << kind;
+            if (right.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0)
+                *flag = true;
+            else if (right.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0)
+                *flag = false;
+            else
+                return broken(lineNo, QStringLiteral("\"%1\" is \"%2\", not on or off").arg(kind, right.left(40)));
+            continue;
+        }
+
         Rule rule;
         if (kind == QLatin1String("exe"))
             rule.field = Rule::Executable;
@@ -143,7 +163,8 @@ ReadResult parseRules(const QByteArray &text)
         else if (kind == QLatin1String("title"))
             rule.field = Rule::Title;
         else
-            return broken(lineNo, QStringLiteral("unknown kind \"%1\" (expected exe, class, title or default)")
+            return broken(lineNo, QStringLiteral("unknown kind \"%1\" (expected exe, class, title, default, "
+                                                 "automatic, notify or background)")
                                       .arg(kind.left(40)));
         if (pattern.isEmpty())
             return broken(lineNo, QStringLiteral("the rule has no pattern"));
@@ -195,7 +216,13 @@ QByteArray formatRules(const RuleSet &set, QString *error)
         "# class NAME = P   either part of WM_CLASS\n"
         "# title TEXT = P   the window title contains TEXT\n"
         "# default = P      when no rule matches (none: leave the profile as it is)\n"
-        "# Case is ignored; P is a profile from 1 to 5.\n");
+        "# Case is ignored; P is a profile from 1 to 5.\n"
+        "# automatic = on|off   follow the application in front at all\n"
+        "# notify = on|off      a desktop notification on each automatic switch\n"
+        "# background = on|off  closing the window keeps the program in the tray\n");
+    auto onOff = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
+    text += QStringLiteral("automatic = %1\nnotify = %2\nbackground = %3\n")
+                .arg(onOff(set.automatic), onOff(set.notify), onOff(set.background));
     text += QStringLiteral("default = %1\n")
                 .arg(set.defaultProfile ? QString::number(set.defaultProfile) : QStringLiteral("none"));
     for (int i = 0; i < set.rules.size(); ++i) {

@@ -34,6 +34,10 @@ struct RuleSet
 {
     QList<Rule> rules;     // in order: the first rule that matches wins
     int defaultProfile = 0; // when no rule matches: 0 = leave the profile as it is, else 1..maxRuleProfile
+    // Settings kept in the same file.
+    bool automatic = true;   // follow the application in front at all
+    bool notify = false;     // a desktop notification on each automatic switch
+    bool background = false; // closing the window hides it to the tray
 };
 
 // How a rule matches (all comparisons ignore case):
@@ -68,6 +72,9 @@ constexpr qint64 maxFileSize = 256 * 1024;
 // The text format (one rule a line, read top to bottom):
 //   # a comment (a line whose first non-blank character is '#'); blank lines are skipped
 //   default = none            (or 1..5; at most once; missing means none)
+//   automatic = on            (on/off, at most once each; missing: automatic on,
+//   notify = off               notify off, background off)
+//   background = off
 //   exe steam = 3
 //   class Gimp = 2
 //   title Visual Studio Code = 4

@@ -49,7 +49,8 @@ WindowInfo window(const QString &exe, const QString &instance, const QString &cl
 
 bool sameRules(const RuleSet &a, const RuleSet &b)
 {
-    if (a.defaultProfile != b.defaultProfile || a.rules.size() != b.rules.size())
+    if (a.defaultProfile != b.defaultProfile || a.rules.size() != b.rules.size() || a.automatic != b.automatic
+        || a.notify != b.notify || a.background != b.background)
         return false;
     for (int i = 0; i < a.rules.size(); ++i) {
         const Rule &x = a.rules.at(i), &y = b.rules.at(i);
@@ -203,14 +204,20 @@ void TestAutoProfile::fileRoundTrip()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("autoprofile.conf");
-    const RuleSet cases[] = {
+    RuleSet cases[] = {
         ruleSet({rule(Rule::Executable, "steam", 3), rule(Rule::WindowClass, "Gimp", 2),
                  rule(Rule::Title, "a = b == c", 4), rule(Rule::Title, QString::fromUtf8("日本語 — Ünïcode # not a comment"), 5),
                  rule(Rule::Executable, "/opt/My Game/game.exe", 1)},
                 4),
         ruleSet({rule(Rule::Title, "x", 1)}, 0),
         RuleSet(),
+        RuleSet(),
+        RuleSet(),
     };
+    // The settings kept beside the rules, each away from its default.
+    cases[2].automatic = false;
+    cases[3].notify = true;
+    cases[3].background = true;
     for (const RuleSet &set : cases) {
         QString error;
         QVERIFY2(writeRules(path, set, &error), qPrintable(error));
@@ -247,6 +254,12 @@ void TestAutoProfile::fileHandWritten()
     QVERIFY(withDefault.error.isEmpty());
     QCOMPARE(withDefault.rules.defaultProfile, 2);
     QVERIFY(withDefault.rules.rules.isEmpty());
+    // Missing settings lines keep their defaults; written ones in any case.
+    QVERIFY(withDefault.rules.automatic && !withDefault.rules.notify && !withDefault.rules.background);
+    const ReadResult settings = parseRules("Automatic = OFF\nnotify=on\n  background =  On \nexe a = 1\n");
+    QVERIFY2(settings.error.isEmpty(), qPrintable(settings.error));
+    QVERIFY(!settings.rules.automatic && settings.rules.notify && settings.rules.background);
+    QCOMPARE(settings.rules.rules.size(), 1);
 }
 
 // The example the README gives users reads as the README says.
@@ -296,6 +309,9 @@ void TestAutoProfile::fileBroken_data()
     row("default twice", "default = 1\n" + good + "default = 2\n", "line 4: a second \"default\"");
     row("default with pattern", "default steam = 1\n", "line 1: \"default\" takes no pattern");
     row("default out of range", "default = 9\n", "line 1: the default profile \"9\"");
+    row("setting twice", "notify = on\n" + good + "notify = off\n", "line 4: a second \"notify\"");
+    row("setting with pattern", "background steam = on\n", "line 1: \"background\" takes no pattern");
+    row("setting not on or off", "automatic = yes\n", "line 1: \"automatic\" is \"yes\", not on or off");
     row("pattern too long", good + "title " + QByteArray(maxPatternLength + 1, 'x') + " = 1\n",
         "line 3: the pattern is longer than 512");
     QByteArray many;

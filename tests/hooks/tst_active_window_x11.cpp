@@ -396,7 +396,13 @@ void TstActiveWindowX11::followsTheFocus()
     QVERIFY(source);
     QList<ActiveWindow> seen;
     connect(source.get(), &ActiveWindowSource::activeWindowChanged, this,
-            [&](const ActiveWindow &w) { seen << w; });
+            [&](const ActiveWindow &w) {
+                // While focus moves, openbox may pass through "nothing in
+                // front" (seen on a slow machine); that report is true, and
+                // the settle time of whoever listens absorbs it.
+                if (w.id)
+                    seen << w;
+            });
     QVERIFY(source->start());
 
     const QString shownA = "A alpha/Alpha \"\u00c9diteur \u2014 \u03b1\" pid self " + ownExecutable;
@@ -416,7 +422,9 @@ void TstActiveWindowX11::followsTheFocus()
         if (step.shown.isEmpty())
             continue;
         expected << step.shown;
-        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), expected.size(), kTimeout);
+        // Wait for at least as many reports, so an extra one shows in the
+        // comparison instead of as a timeout.
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= expected.size(), kTimeout);
         QCOMPARE(show(seen), expected);
     }
 }
