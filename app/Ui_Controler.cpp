@@ -2,6 +2,7 @@
 
 #include "Widget.h"
 #include "view/myQQuickView.h"
+#include "app/data/SettingsFile.h"
 
 #include <QMetaObject>
 #include <QQmlContext>
@@ -35,7 +36,7 @@ void Ui_Controler::init(Widget *w)
     view->setSource(QUrl(QStringLiteral("qrc:/modules/qml/main.qml")));
 
     window->resize(view->size());
-    QSettings apConfig(QStringLiteral("./modules/setting/apConfig.bin"), QSettings::IniFormat);
+    QSettings apConfig(screenedIniPath(QStringLiteral("./modules/setting/apConfig.bin")), QSettings::IniFormat);
     window->setWindowTitle(apConfig.value(QStringLiteral("common/name"), QString()).toString());
 }
 

@@ -1,5 +1,7 @@
 #include "DevInfo.h"
 
+#include "app/data/SettingsFile.h"
+
 #include <QSettings>
 
 unsigned short parseTableHex(const QString &text)
@@ -12,7 +14,7 @@ unsigned short parseTableHex(const QString &text)
 QList<DevInfo> readDeviceTable(const QString &path)
 {
     QList<DevInfo> table;
-    QSettings ini(path, QSettings::IniFormat);
+    QSettings ini(screenedIniPath(path), QSettings::IniFormat);
     // A wild total must not make us build millions of empty entries.
     constexpr int maxEntries = 1024;
     for (int i = 0; i < ini.value(QStringLiteral("common/total"), 0).toInt() && i < maxEntries; ++i) {

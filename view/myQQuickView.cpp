@@ -1,6 +1,7 @@
 #include "myQQuickView.h"
 #include "MonotonicClock.h"
 
+#include "app/data/SettingsFile.h"
 #include "view/settings_readers.h"
 
 #include <QMetaObject>
@@ -17,13 +18,19 @@ myQQuickView::myQQuickView(QWidget *parent)
     rootContext()->setContextProperty(QStringLiteral("monotonicClock"), new MonotonicClock(this));
 
     maxProfile = settingsreaders::maxProfile(
-        QSettings(QStringLiteral("./modules/setting/HWDef.bin"), QSettings::IniFormat));
+        QSettings(screenedIniPath(QStringLiteral("./modules/setting/HWDef.bin")), QSettings::IniFormat));
 
-    apConfigSettings = new QSettings(QStringLiteral("./modules/setting/apConfig.bin"), QSettings::IniFormat);
+    // The files held open and written back: a broken one is set aside (its
+    // bytes kept) and the factory copy takes its place.
+    const QString apConfig = QStringLiteral("./modules/setting/apConfig.bin");
+    setAsideUnsafeIni(apConfig, QStringLiteral("./modules/setting/apConfigD.bin"));
+    apConfigSettings = new QSettings(apConfig, QSettings::IniFormat);
 
-    for (int k = 1; k <= maxProfile; ++k)
-        profileSettings.append(new QSettings(QStringLiteral("./modules/setting/p%1.bin").arg(k),
-                                             QSettings::IniFormat));
+    for (int k = 1; k <= maxProfile; ++k) {
+        const QString profile = QStringLiteral("./modules/setting/p%1.bin").arg(k);
+        setAsideUnsafeIni(profile, QStringLiteral("./modules/setting/pD.bin"));
+        profileSettings.append(new QSettings(profile, QSettings::IniFormat));
+    }
 }
 
 myQQuickView::~myQQuickView()

@@ -1,15 +1,23 @@
 #include "profile_settings.h"
 
 #include "view/filesafety.h"
+#include "app/data/SettingsFile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QDebug>
 #include <QSettings>
 
 QSettings *replaceSettingsFile(QSettings *held, const QString &source)
 {
     const QString target = held->fileName();
+    // A broken source is not brought in: the held file stays as it is.
+    QString why;
+    if (!iniFileIsSafe(source, &why)) {
+        qWarning().noquote() << "Not copied, the file is broken:" << why;
+        return nullptr;
+    }
     held->sync();
     const QFileInfo before(target);
     const qint64 oldSize = before.exists() ? before.size() : -1;

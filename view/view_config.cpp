@@ -4,6 +4,7 @@
 
 #include "view/profile_settings.h"
 #include "view/settings_readers.h"
+#include "app/data/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ const QString kKeyCodeDef = QStringLiteral("./modules/setting/KeyCodeDef.bin");
 
 QVariantList readList(const QString &file, const QString &key)
 {
-    return settingsreaders::storedList(QSettings(file, QSettings::IniFormat), key);
+    return settingsreaders::storedList(QSettings(screenedIniPath(file), QSettings::IniFormat), key);
 }
 } // namespace
 
@@ -49,7 +50,8 @@ void myQQuickView::resetApconfig()
 
 QVariantList myQQuickView::loadHWDef()
 {
-    return settingsreaders::hardwareDefinition(QSettings(kHWDef, QSettings::IniFormat), kbLayoutType);
+    return settingsreaders::hardwareDefinition(QSettings(screenedIniPath(kHWDef), QSettings::IniFormat),
+                                               kbLayoutType);
 }
 
 QVariantList myQQuickView::loadUsbStr() { return readList(kKeyCodeDef, QStringLiteral("common/usbStr")); }

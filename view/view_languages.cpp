@@ -5,6 +5,7 @@
 #include "device/Hid_Thread.h"
 #include "view/lang_names.h"
 #include "view/settings_readers.h"
+#include "app/data/SettingsFile.h"
 
 #include <QDir>
 #include <QSettings>
@@ -37,7 +38,8 @@ QVariantMap myQQuickView::chkLanguages()
 QStringList myQQuickView::getGlobalStrings(QString langCode)
 {
     const settingsreaders::Language read = settingsreaders::language(QSettings(
-        kLanguageFolder + QStringLiteral("lang_") + langCode + QStringLiteral(".ini"), QSettings::IniFormat));
+        screenedIniPath(kLanguageFolder + QStringLiteral("lang_") + langCode + QStringLiteral(".ini")),
+        QSettings::IniFormat));
     langFileValid = read.valid;
     messageTexts = read.messageTexts;
     return read.strings;

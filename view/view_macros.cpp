@@ -11,6 +11,7 @@
 #include "macro_codec.h"
 #include "settings_readers.h"
 #include "dialogs.h"
+#include "app/data/SettingsFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -115,6 +116,13 @@ QStringList myQQuickView::readMacroItems(const QVariant &name, bool *whole)
     const QString path = existingMacroFile(name);
     if (path.isEmpty())
         return {};
+    // A broken file is shown empty and, like one that cannot be read whole,
+    // is never saved over.
+    if (!iniFileIsSafe(path)) {
+        if (whole)
+            *whole = false;
+        return {};
+    }
     return settingsreaders::macroItems(QSettings(path, QSettings::IniFormat), whole);
 }
 
@@ -134,7 +142,8 @@ QVariant myQQuickView::confirmMacroIniWhole(QVariant name)
 QVariant myQQuickView::saveMacroIni(QVariant name, QStringList macros)
 {
     const QString path = existingMacroFile(name);
-    if (path.isEmpty())
+    // Writing reads the file again first: never through a broken one.
+    if (path.isEmpty() || !iniFileIsSafe(path))
         return false;
     int index = -1;
     {
@@ -159,13 +168,13 @@ QVariantList myQQuickView::loadMacroIniConfig(QVariant name)
     const QString path = existingMacroFile(name);
     if (path.isEmpty())
         return {};
-    return settingsreaders::macroConfig(QSettings(path, QSettings::IniFormat));
+    return settingsreaders::macroConfig(QSettings(screenedIniPath(path), QSettings::IniFormat));
 }
 
 void myQQuickView::setMacroIniConfig(QVariant name, QVariantList config)
 {
     const QString path = existingMacroFile(name);
-    if (path.isEmpty() || config.size() < 2)
+    if (path.isEmpty() || config.size() < 2 || !iniFileIsSafe(path))
         return;
     QSettings file(path, QSettings::IniFormat);
     file.setValue(QStringLiteral("config/index"), config.at(0));
@@ -179,6 +188,9 @@ void myQQuickView::initMacroIni(uchar maxMacro)
     QStringList removals;
     for (const QString &entry : getMacroIniNames()) {
         const QString path = macroFolder() + entry;
+        // A broken file holds no slot and stays for the user to look at.
+        if (!iniFileIsSafe(path))
+            continue;
         const int index = QSettings(path, QSettings::IniFormat).value(QStringLiteral("config/index"), -1).toInt();
         if (index >= 0 && index < maxMacro && free.at(index))
             free[index] = false;
@@ -211,8 +223,13 @@ void myQQuickView::loadMacroIniFromFile(QVariant name)
         tr("Macro(*.mc)"));
     if (source.isEmpty())
         return;
-    // All or nothing: an unreadable source or a failed write leaves the
-    // macro as it was.
+    // All or nothing: a broken or unreadable source or a failed write
+    // leaves the macro as it was.
+    QString why;
+    if (!iniFileIsSafe(source, &why)) {
+        qWarning().noquote() << "Not loaded, the file is broken:" << why;
+        return;
+    }
     replaceFileWithCopy(source, target);
 }
 

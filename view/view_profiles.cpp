@@ -5,6 +5,7 @@
 #include "view/filesafety.h"
 #include "view/dialogs.h"
 #include "view/profile_settings.h"
+#include "app/data/SettingsFile.h"
 
 #include <QFile>
 #include <QSettings>
@@ -58,7 +59,7 @@ void myQQuickView::resetProfile(int profile)
 
 QVariant myQQuickView::loadDefaultProfile(QString key)
 {
-    const QSettings defaults(kDefaultProfile, QSettings::IniFormat);
+    const QSettings defaults(screenedIniPath(kDefaultProfile), QSettings::IniFormat);
     return defaults.value(key);
 }
 

@@ -41,17 +41,8 @@ QString writeFile(const QByteArray &content)
     // time stamp than the one before.
     static qint64 serial = 0;
     const QString path = privateFolder() + QStringLiteral("/input.ini");
-    // Known and not mended yet: a value written as @Variant(...) is decoded
-    // by Qt's settings layer through QDataStream, which trusts the counts
-    // inside it; a crafted one makes it allocate gigabytes (or fail and
-    // abort). The kept inputs are corpus/fuzz_apconfig/known-variant-oom and
-    // corpus/fuzz_profile/known-variant-alloc. Until the readers screen such
-    // values themselves, the inputs are kept off that path here so that the
-    // rest of each reader keeps being fuzzed.
-    QByteArray text = content;
-    text.replace("@Variant(", "@Xariant(");
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
         std::abort();
     if (!file.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000 + ++serial), QFileDevice::FileModificationTime))
         std::abort();

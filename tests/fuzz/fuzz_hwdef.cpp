@@ -1,5 +1,6 @@
 // HWDef.bin: the number of profiles and the keys of a layout.
 #include "tests/fuzz/FuzzSupport.h"
+#include "app/data/SettingsFile.h"
 #include "view/settings_readers.h"
 
 #include <cstdlib>
@@ -8,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = fuzz::writeFile(fuzz::bytes(data, size));
     {
-        const QSettings file(path, QSettings::IniFormat);
+        const QSettings file(screenedIniPath(path), QSettings::IniFormat);
         if (settingsreaders::maxProfile(file) > 10)
             std::abort();
         for (quint8 layout : {0, 1}) {

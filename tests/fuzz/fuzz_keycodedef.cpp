@@ -1,6 +1,7 @@
 // KeyCodeDef.bin: the key names and their usage codes, as the view pairs
 // them up and the macro encoding then looks names up.
 #include "tests/fuzz/FuzzSupport.h"
+#include "app/data/SettingsFile.h"
 #include "view/macro_codec.h"
 #include "view/settings_readers.h"
 
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = fuzz::writeFile(fuzz::bytes(data, size));
     {
-        const QSettings file(path, QSettings::IniFormat);
+        const QSettings file(screenedIniPath(path), QSettings::IniFormat);
         const QVariantList names = settingsreaders::storedList(file, QStringLiteral("common/usbStr"));
         const QVariantList codes = settingsreaders::storedList(file, QStringLiteral("common/usbCode"));
         const QMap<QString, quint8> byName = settingsreaders::usbCodesByName(names, codes);

@@ -2,6 +2,7 @@
 // texts and the check value that decides whether the keyboard may be used;
 // and the list entry a file name's code gives.
 #include "tests/fuzz/FuzzSupport.h"
+#include "app/data/SettingsFile.h"
 #include "view/lang_names.h"
 #include "view/settings_readers.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString path = fuzz::writeFile(input);
     {
-        const QSettings file(path, QSettings::IniFormat);
+        const QSettings file(screenedIniPath(path), QSettings::IniFormat);
         const settingsreaders::Language language = settingsreaders::language(file);
         const int total = file.value(QStringLiteral("font/total"), 0).toInt();
         if (language.strings.size() != 1 + qBound(0, total, 4096) || language.messageTexts.size() != 4)

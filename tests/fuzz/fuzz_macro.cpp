@@ -2,6 +2,7 @@
 // settings as read, the encoding and the 128-byte block sent to the keyboard;
 // and the file name a macro name gives.
 #include "tests/fuzz/FuzzSupport.h"
+#include "app/data/SettingsFile.h"
 #include "view/macro_codec.h"
 #include "view/settings_readers.h"
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString path = fuzz::writeFile(input);
     {
-        const QSettings file(path, QSettings::IniFormat);
+        const QSettings file(screenedIniPath(path), QSettings::IniFormat);
         bool whole = true;
         const QStringList items = settingsreaders::macroItems(file, &whole);
         // Every item the file stores is read, and never more than that or
