@@ -7,6 +7,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -63,6 +64,7 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void keptFuzzInputs();
+    void shippedFilesPass();
     void refusedFileIsNotRead();
     void setAside();
 };
@@ -237,6 +239,23 @@ void TstIniScreen::keptFuzzInputs()
         QVERIFY2(text.contains("Variant("), input);
         QVERIFY2(!screen(text).safe, input);
     }
+}
+
+// Every settings, profile, macro and language file the program ships.
+void TstIniScreen::shippedFilesPass()
+{
+    const QString source = qEnvironmentVariable("R7_SOURCE_DIR");
+    if (source.isEmpty())
+        QSKIP("R7_SOURCE_DIR is not set (run through ctest)");
+    int screened = 0;
+    QDirIterator it(source + "/modules", {"*.bin", "*.ini", "*.mc", "*.pf"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QString why;
+        QVERIFY2(iniFileIsSafe(path, &why), qPrintable(why));
+        ++screened;
+    }
+    QVERIFY(screened > 10);
 }
 
 // A refused file reads as empty and stays as it is.
