@@ -1,0 +1,146 @@
+// Automatic profiles: the rules file and the settings as the rules editor of
+// the scene reads and stores them, the open windows to make rules from, and
+// the autostart entry.
+#include "myQQuickView.h"
+
+#include "app/Autostart.h"
+#include "app/autoprofile/ProfileRules.h"
+
+#include <QCoreApplication>
+
+using autoprofile::Rule;
+using autoprofile::RuleSet;
+
+namespace {
+
+QString rulesPath()
+{
+    return QStringLiteral("./modules/") + autoprofile::rulesFileName();
+}
+
+const char *fieldName(Rule::Field field)
+{
+    switch (field) {
+    case Rule::Executable: return "exe";
+    case Rule::WindowClass: return "class";
+    case Rule::Title: return "title";
+    }
+    return "exe";
+}
+
+bool fieldFromName(const QString &name, Rule::Field *field)
+{
+    if (name == QLatin1String("exe"))
+        *field = Rule::Executable;
+    else if (name == QLatin1String("class"))
+        *field = Rule::WindowClass;
+    else if (name == QLatin1String("title"))
+        *field = Rule::Title;
+    else
+        return false;
+    return true;
+}
+
+// A whole number from the scene (numbers arrive as doubles); -1 otherwise.
+int wholeNumber(const QVariant &value)
+{
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    return ok && d == int(d) ? int(d) : -1;
+}
+
+QVariantMap outcome(bool ok, const QString &error = QString())
+{
+    return QVariantMap{{QStringLiteral("ok"), ok}, {QStringLiteral("error"), error}};
+}
+
+} // namespace
+
+QVariantMap myQQuickView::loadProfileRules()
+{
+    const autoprofile::ReadResult read = autoprofile::readRules(rulesPath());
+    QVariantList rules;
+    for (const Rule &rule : read.rules.rules)
+        rules.append(QVariantMap{{QStringLiteral("field"), QString::fromLatin1(fieldName(rule.field))},
+                                 {QStringLiteral("pattern"), rule.pattern},
+                                 {QStringLiteral("profile"), rule.profile}});
+    QString reason;
+    if (makeWindowSource) {
+        std::unique_ptr<ActiveWindowSource> source = makeWindowSource();
+        if (source && !source->start())
+            reason = source->unavailableReason();
+    }
+    return QVariantMap{{QStringLiteral("rules"), rules},
+                       {QStringLiteral("defaultProfile"), read.rules.defaultProfile},
+                       {QStringLiteral("automatic"), read.rules.automatic},
+                       {QStringLiteral("notify"), read.rules.notify},
+                       {QStringLiteral("background"), read.rules.background},
+                       {QStringLiteral("startWithDesktop"), autostart::isEnabled(autostart::entryPath())},
+                       {QStringLiteral("error"), read.error},
+                       {QStringLiteral("sourceReason"), reason}};
+}
+
+QVariantMap myQQuickView::saveProfileRules(QVariantMap map, bool replaceBroken)
+{
+    RuleSet set;
+    const QVariantList rules = map.value(QStringLiteral("rules")).toList();
+    for (int i = 0; i < rules.size(); ++i) {
+        const QVariantMap item = rules.at(i).toMap();
+        Rule rule;
+        if (!fieldFromName(item.value(QStringLiteral("field")).toString(), &rule.field))
+            return outcome(false, QStringLiteral("Rule %1: the kind must be exe, class or title.").arg(i + 1));
+        rule.pattern = item.value(QStringLiteral("pattern")).toString();
+        rule.profile = wholeNumber(item.value(QStringLiteral("profile")));
+        set.rules.append(rule);
+    }
+    set.defaultProfile = wholeNumber(map.value(QStringLiteral("defaultProfile"), 0));
+    if (set.defaultProfile < 0 || set.defaultProfile > autoprofile::maxRuleProfile)
+        return outcome(false, QStringLiteral("The profile when no rule matches must be none or 1 to %1.")
+                                  .arg(autoprofile::maxRuleProfile));
+    set.automatic = map.value(QStringLiteral("automatic"), true).toBool();
+    set.notify = map.value(QStringLiteral("notify"), false).toBool();
+    set.background = map.value(QStringLiteral("background"), false).toBool();
+
+    QString error;
+    if (autoprofile::formatRules(set, &error).isEmpty())
+        return outcome(false, QStringLiteral("Not saved: %1").arg(error));
+    if (!replaceBroken) {
+        const autoprofile::ReadResult current = autoprofile::readRules(rulesPath());
+        if (!current.error.isEmpty())
+            return outcome(false, QStringLiteral("Not saved: the rules file could not be read (%1) and is kept "
+                                                 "until you choose to replace it.").arg(current.error));
+    }
+    if (!autoprofile::writeRules(rulesPath(), set, &error))
+        return outcome(false, QStringLiteral("Not saved: %1").arg(error));
+    return outcome(true);
+}
+
+QVariantList myQQuickView::openWindows()
+{
+    QVariantList list;
+    if (!makeWindowSource)
+        return list;
+    std::unique_ptr<ActiveWindowSource> source = makeWindowSource();
+    if (!source || !source->start())
+        return list;
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    for (const ActiveWindow &window : source->openWindows()) {
+        if (window.pid == ownPid)
+            continue;
+        list.append(QVariantMap{{QStringLiteral("instance"), window.wmClassInstance},
+                                {QStringLiteral("wmClass"), window.wmClass},
+                                {QStringLiteral("executable"), window.executable},
+                                {QStringLiteral("title"), window.title}});
+    }
+    return list;
+}
+
+QVariantMap myQQuickView::setStartWithDesktop(bool enabled)
+{
+    const QString program = autostart::programForEntry(QCoreApplication::applicationFilePath(),
+                                                       QStringLiteral(R7_AUTOSTART_SHIPPED_MODULES));
+    QString error;
+    if (!autostart::setEnabled(autostart::entryPath(), enabled, program, &error))
+        return outcome(false, error);
+    return outcome(true);
+}
