@@ -56,6 +56,10 @@ for skin in $(ls "$bin/modules/img" | sed -n 's/^skin\([0-9]*\)$/\1/p' | sort -n
         printf '[common]\ntotal=2\n0=1\n1=%s\n' "$skin" > "$config"
     fi
 
+    # A few automatic-profile rules for the editor's picture.
+    printf 'default = none\nexe steam = 3\nclass Gimp = 2\ntitle Visual Studio Code = 4\n' \
+        > "$work/modules/setting/autoprofile.conf"
+
     DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$work/r7config" >"$work/r7config.log" 2>&1 &
     app=$!
     pids+=($app)

@@ -292,13 +292,17 @@ private slots:
                  kHeader + "automatic = on\nnotify = on\nbackground = off\ndefault = none\n");
         QVERIFY(!s.item("fileMessage")->isVisible());
 
-        // Shown again from the host while another page is up.
+        // Shown again from the host while another page is up, after the
+        // file was edited by hand: the editor shows what the file holds now.
         QVERIFY(s.clickName("fnRow1"));
         QObject *area = s.item("fkPage");
         QVERIFY(QTest::qWaitFor([area] { return area->property("curID").toInt() == 1; }, 10000));
+        QVERIFY(s.workspace.write(kRules, "notify = off\nexe hand = 2\n"));
         QMetaObject::invokeMethod(s.scene->root, "showProfileRules");
         QVERIFY(s.rulesShown());
         QCOMPARE(s.item("fnItem")->property("currentIndex").toInt(), -1);
+        QCOMPARE(s.rows("ruleTable"), QStringList{"EXE|hand|P02"});
+        QCOMPARE(s.item("notifyBox")->property("isSelect").toBool(), false);
     }
 
 private:

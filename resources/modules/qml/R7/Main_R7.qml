@@ -147,7 +147,9 @@ Item {
     // function of the menu is chosen meanwhile.
     function showProfileRules() {
         ldProfileRules.active = true
-        _Page_ProfileRules.initUI()
+        // A page that shows reads the file itself.
+        if (_Page_ProfileRules.visible)
+            _Page_ProfileRules.initUI()
         fnItem.currentIndex = -1
         if (!_fkPage.visible)
             pendingPage = rulesPage

@@ -33,6 +33,10 @@ Item {
     property bool editorFromWindow: false
 
     readonly property bool canEdit: fileError === "" || replaceConfirmed
+
+    // Read anew each time the page shows: the file may have been edited by
+    // hand, or a setting changed from the tray, meanwhile.
+    onVisibleChanged: if (visible) initUI()
     readonly property var kinds: ["exe", "class", "title"]
     readonly property var kindLabels: ["EXE", "CLASS", "TITLE"]
     readonly property int ruleIndex: ruleTable.currentIndex
@@ -458,9 +462,9 @@ Item {
 
     // The open applications to make a rule from.
     Header {
-        x: 500
+        x: 495
         y: 60
-        width: 245
+        width: 230
         title: "OPEN APPLICATIONS"
         TextButton {
             objectName: "refreshWindows"
@@ -473,9 +477,9 @@ Item {
         id: windowTable
         objectName: "windowTable"
         rowName: "windowRow"
-        x: 500
+        x: 495
         y: 82
-        width: 245
+        width: 230
         height: 161
         widths: [80, 0]
         mdItems: mdWindows
@@ -483,9 +487,9 @@ Item {
         onRowClicked: (index) => page.pickWindow(index)
     }
     Label {
-        x: 500
+        x: 495
         y: 248
-        width: 245
+        width: 230
         wrapMode: Text.Wrap
         maximumLineCount: 3
         elide: Text.ElideRight
@@ -503,14 +507,14 @@ Item {
     // The profile when no rule matches; last, so that its open list lies
     // above the list of applications.
     Label {
-        x: 500
+        x: 495
         y: 12
         text: "WHEN NO RULE MATCHES"
     }
     DropdownList {
         id: defaultList
         objectName: "defaultProfile"
-        x: 500
+        x: 495
         y: 30
         mdItems: mdDefault
         defaultIndex: 0
