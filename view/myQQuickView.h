@@ -143,8 +143,10 @@ public slots:
     // application in front can be followed on this desktop).
     QVariantMap loadProfileRules();
     // Stores rules, defaultProfile, automatic, notify and background of
-    // `rules` (the map loadProfileRules gives). A file that reads as broken
-    // is only replaced with `replaceBroken`. Returns {ok, error}.
+    // `rules` (the map loadProfileRules gives); a setting left out keeps
+    // what the file holds. A file that reads as broken is only replaced with
+    // `replaceBroken`. Returns {ok, error, stored (what the file now holds,
+    // as loadProfileRules gives it)}.
     QVariantMap saveProfileRules(QVariantMap rules, bool replaceBroken);
     // The applications' open windows, this program's own left out: a list of
     // {instance, wmClass, executable, title}.

@@ -49,6 +49,21 @@ int wholeNumber(const QVariant &value)
     return ok && d == int(d) ? int(d) : -1;
 }
 
+// The rules and settings as the scene reads them.
+QVariantMap ruleSetMap(const RuleSet &set)
+{
+    QVariantList rules;
+    for (const Rule &rule : set.rules)
+        rules.append(QVariantMap{{QStringLiteral("field"), QString::fromLatin1(fieldName(rule.field))},
+                                 {QStringLiteral("pattern"), rule.pattern},
+                                 {QStringLiteral("profile"), rule.profile}});
+    return QVariantMap{{QStringLiteral("rules"), rules},
+                       {QStringLiteral("defaultProfile"), set.defaultProfile},
+                       {QStringLiteral("automatic"), set.automatic},
+                       {QStringLiteral("notify"), set.notify},
+                       {QStringLiteral("background"), set.background}};
+}
+
 QVariantMap outcome(bool ok, const QString &error = QString())
 {
     return QVariantMap{{QStringLiteral("ok"), ok}, {QStringLiteral("error"), error}};
@@ -59,25 +74,17 @@ QVariantMap outcome(bool ok, const QString &error = QString())
 QVariantMap myQQuickView::loadProfileRules()
 {
     const autoprofile::ReadResult read = autoprofile::readRules(rulesPath());
-    QVariantList rules;
-    for (const Rule &rule : read.rules.rules)
-        rules.append(QVariantMap{{QStringLiteral("field"), QString::fromLatin1(fieldName(rule.field))},
-                                 {QStringLiteral("pattern"), rule.pattern},
-                                 {QStringLiteral("profile"), rule.profile}});
     QString reason;
     if (makeWindowSource) {
         std::unique_ptr<ActiveWindowSource> source = makeWindowSource();
         if (source && !source->start())
             reason = source->unavailableReason();
     }
-    return QVariantMap{{QStringLiteral("rules"), rules},
-                       {QStringLiteral("defaultProfile"), read.rules.defaultProfile},
-                       {QStringLiteral("automatic"), read.rules.automatic},
-                       {QStringLiteral("notify"), read.rules.notify},
-                       {QStringLiteral("background"), read.rules.background},
-                       {QStringLiteral("startWithDesktop"), autostart::isEnabled(autostart::entryPath())},
-                       {QStringLiteral("error"), read.error},
-                       {QStringLiteral("sourceReason"), reason}};
+    QVariantMap map = ruleSetMap(read.rules);
+    map.insert(QStringLiteral("startWithDesktop"), autostart::isEnabled(autostart::entryPath()));
+    map.insert(QStringLiteral("error"), read.error);
+    map.insert(QStringLiteral("sourceReason"), reason);
+    return map;
 }
 
 QVariantMap myQQuickView::saveProfileRules(QVariantMap map, bool replaceBroken)
@@ -97,22 +104,28 @@ QVariantMap myQQuickView::saveProfileRules(QVariantMap map, bool replaceBroken)
     if (set.defaultProfile < 0 || set.defaultProfile > autoprofile::maxRuleProfile)
         return outcome(false, QStringLiteral("The profile when no rule matches must be none or 1 to %1.")
                                   .arg(autoprofile::maxRuleProfile));
-    set.automatic = map.value(QStringLiteral("automatic"), true).toBool();
-    set.notify = map.value(QStringLiteral("notify"), false).toBool();
-    set.background = map.value(QStringLiteral("background"), false).toBool();
+    // A setting the map leaves out keeps what the file holds now: the tray
+    // switches automatic profiles on and off in the same file.
+    const autoprofile::ReadResult current = autoprofile::readRules(rulesPath());
+    auto setting = [&](const char *key, bool now) {
+        const QString name = QLatin1String(key);
+        return map.contains(name) ? map.value(name).toBool() : now;
+    };
+    set.automatic = setting("automatic", current.rules.automatic);
+    set.notify = setting("notify", current.rules.notify);
+    set.background = setting("background", current.rules.background);
 
     QString error;
     if (autoprofile::formatRules(set, &error).isEmpty())
         return outcome(false, QStringLiteral("Not saved: %1").arg(error));
-    if (!replaceBroken) {
-        const autoprofile::ReadResult current = autoprofile::readRules(rulesPath());
-        if (!current.error.isEmpty())
-            return outcome(false, QStringLiteral("Not saved: the rules file could not be read (%1) and is kept "
-                                                 "until you choose to replace it.").arg(current.error));
-    }
+    if (!replaceBroken && !current.error.isEmpty())
+        return outcome(false, QStringLiteral("Not saved: the rules file could not be read (%1) and is kept "
+                                             "until you choose to replace it.").arg(current.error));
     if (!autoprofile::writeRules(rulesPath(), set, &error))
         return outcome(false, QStringLiteral("Not saved: %1").arg(error));
-    return outcome(true);
+    QVariantMap result = outcome(true);
+    result.insert(QStringLiteral("stored"), ruleSetMap(set));
+    return result;
 }
 
 QVariantList myQQuickView::openWindows()

@@ -133,6 +133,25 @@ private slots:
         QCOMPARE(s.workspace.read(kRules), stored);
     }
 
+    // A setting changed elsewhere (the tray) while the editor is open is
+    // kept by the editor's next change, and the editor then shows it.
+    void settingChangedElsewhereIsKept()
+    {
+        RulesScene s;
+        QVERIFY(s.ok);
+        QVERIFY(s.powerOn());
+        QVERIFY(s.openFromProfileMenu());
+        QCOMPARE(s.item("automaticBox")->property("isSelect").toBool(), true);
+        QVERIFY(s.workspace.write(kRules, "automatic = off\n"));
+        s.scene->view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.scene->view));
+        QVERIFY(s.typePattern("steam"));
+        QVERIFY(s.clickName("ruleAdd"));
+        QCOMPARE(s.workspace.read(kRules),
+                 kHeader + "automatic = off\nnotify = off\nbackground = off\ndefault = none\nexe steam = 1\n");
+        QCOMPARE(s.item("automaticBox")->property("isSelect").toBool(), false);
+    }
+
     // An unreadable rules file: its error is shown, nothing can be edited
     // and the file stays until the user chooses to replace it. Without a
     // source of the application in front the editor says so. Opened by the

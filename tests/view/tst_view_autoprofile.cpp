@@ -98,6 +98,27 @@ private slots:
         }
     }
 
+    // A setting the editor leaves out keeps what the file holds (the tray
+    // changes "automatic" in the same file); what was stored comes back.
+    void settingsLeftOutKeepTheFile()
+    {
+        Scratch scratch;
+        QVERIFY(scratch.write(kRules, "automatic = off\nnotify = on\nbackground = on\nexe old = 1\n"));
+        myQQuickView view;
+        const QVariantMap saved =
+            view.saveProfileRules(QVariantMap{{"rules", QVariantList{rule("exe", "steam", 3)}},
+                                              {"defaultProfile", 2}, {"notify", false}}, false);
+        QVERIFY(saved.value("ok").toBool());
+        QVERIFY(scratch.read(kRules).endsWith("automatic = off\nnotify = off\nbackground = on\ndefault = 2\n"
+                                              "exe steam = 3\n"));
+        const QVariantMap stored = saved.value("stored").toMap();
+        QCOMPARE(stored.value("automatic").toBool(), false);
+        QCOMPARE(stored.value("notify").toBool(), false);
+        QCOMPARE(stored.value("background").toBool(), true);
+        QCOMPARE(stored.value("defaultProfile").toInt(), 2);
+        QCOMPARE(stored.value("rules").toList().size(), 1);
+    }
+
     // No file yet: no rules, the settings' defaults, no error.
     void missingFileIsNoRules()
     {

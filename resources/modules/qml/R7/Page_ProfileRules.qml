@@ -78,12 +78,12 @@ Item {
                              c1: rules[i].pattern, c2: profileName(rules[i].profile) })
     }
 
-    // Stores the rules with `changes` (settings by name) applied; on success
-    // they are what the page shows, otherwise the message says why and the
-    // page shows what the file still holds.
+    // Stores the rules with `changes` (settings by name) applied; a setting
+    // not changed here keeps what the file holds (the tray may have changed
+    // it). On success the page shows what the file now holds, otherwise the
+    // message says why and the page shows what it showed before.
     function store(newRules, changes) {
-        var set = { rules: newRules, defaultProfile: defaultProfile, automatic: automatic,
-                    notify: notify, background: background }
+        var set = { rules: newRules, defaultProfile: defaultProfile }
         for (var key in changes)
             set[key] = changes[key]
         var result = ui_View.saveProfileRules(set, replaceConfirmed)
@@ -96,7 +96,7 @@ Item {
         message = ""
         fileError = ""
         replaceConfirmed = false
-        adopt(set)
+        adopt(result.stored)
         return true
     }
 
