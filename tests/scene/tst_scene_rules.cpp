@@ -118,8 +118,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&s.scene->view));
         QVERIFY(s.typePattern("steam"));
         QVERIFY(s.clickName("ruleAdd"));
+        QVERIFY(s.typePattern("gimp"));
+        QVERIFY(s.clickName("ruleAdd"));
         const QByteArray stored = s.workspace.read(kRules);
-        QVERIFY(stored.endsWith("exe steam = 1\n"));
+        QVERIFY(stored.endsWith("exe steam = 1\nexe gimp = 1\n"));
         QVERIFY(s.typePattern(QString(513, QLatin1Char('x'))) || s.pattern().size() == 512);
         // The field takes at most what a rule may hold.
         QCOMPARE(s.pattern().size(), 512);
@@ -129,7 +131,9 @@ private slots:
                                   Q_ARG(QVariant, QVariantMap()));
         QCOMPARE(stored2.toBool(), false);
         QVERIFY(s.text("saveMessage").contains("blanks"));
-        QCOMPARE(s.rows("ruleTable"), QStringList{"EXE|steam|P01"});
+        QCOMPARE(s.rows("ruleTable"), (QStringList{"EXE|steam|P01", "EXE|gimp|P01"}));
+        // The rule added last stays selected.
+        QCOMPARE(s.page()->property("ruleIndex").toInt(), 1);
         QCOMPARE(s.workspace.read(kRules), stored);
     }
 

@@ -72,10 +72,13 @@ Item {
         notifyBox.isSelect = notify
         backgroundBox.isSelect = background
         defaultList.setCurIndex(defaultProfile)
+        // The rows are made anew; the selection stays where it was.
+        var selected = ruleTable.currentIndex
         mdRules.clear()
         for (var i = 0; i < rules.length; ++i)
             mdRules.append({ c0: kindLabels[Math.max(0, kinds.indexOf(rules[i].field))],
                              c1: rules[i].pattern, c2: profileName(rules[i].profile) })
+        ruleTable.currentIndex = selected < mdRules.count ? selected : -1
     }
 
     // Stores the rules with `changes` (settings by name) applied; a setting
