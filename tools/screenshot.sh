@@ -12,7 +12,8 @@
 # goes beside each picture (skin<N>.log). Per skin, after the opening
 # (skin<N>.png), the mouse opens the colour page, paints two areas of user
 # picture 1 (skin<N>-painted.png) and runs the INDUCTION BRIGHTEN effect
-# (skin<N>-effect.png).
+# (skin<N>-effect.png). Last, RULES in the profile menu's context menu shows
+# the automatic-profile rules editor (skin<N>-rules.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -54,6 +55,10 @@ for skin in $(ls "$bin/modules/img" | sed -n 's/^skin\([0-9]*\)$/\1/p' | sort -n
         mkdir -p "$work/modules/setting"
         printf '[common]\ntotal=2\n0=1\n1=%s\n' "$skin" > "$config"
     fi
+
+    # A few automatic-profile rules for the editor's picture.
+    printf 'default = none\nexe steam = 3\nclass Gimp = 2\ntitle Visual Studio Code = 4\n' \
+        > "$work/modules/setting/autoprofile.conf"
 
     DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$work/r7config" >"$work/r7config.log" 2>&1 &
     app=$!
@@ -119,6 +124,16 @@ for skin in $(ls "$bin/modules/img" | sed -n 's/^skin\([0-9]*\)$/\1/p' | sort -n
     DISPLAY=":$display" xdotool mousemove $(at 990 590)
     sleep 1.5
     shoot "$out/skin$skin-effect.png"
+    # The automatic-profile rules: a right click on profile row P01 (the
+    # profile menu at (912, 95), its rows at (23, 97) in it, 49 x 26), then
+    # RULES, the fourth entry of the context menu that opens 45 px left of
+    # the pointer and 85 px below the row's top (entries 20 px high).
+    DISPLAY=":$display" xdotool mousemove $(at 959 205) click 3
+    sleep 0.6
+    click 913 263
+    DISPLAY=":$display" xdotool mousemove $(at 990 590)
+    sleep 1.5
+    shoot "$out/skin$skin-rules.png"
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
     cp "$work/r7config.log" "$out/skin$skin.log"

@@ -8,7 +8,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "hooks/ActiveWindowSource.h"
 #include "view/sound_worker.h"
+
+#include <functional>
 
 #include <memory>
 
@@ -53,6 +56,10 @@ public:
     // The sound files, numbered as the sounds, resolved against the
     // working directory.
     static std::vector<std::string> mediaFiles();
+
+    // Where the rules editor learns about the desktop's windows: a source
+    // made for each question and dropped after it (view_autoprofile.cpp).
+    std::function<std::unique_ptr<ActiveWindowSource>()> makeWindowSource = &createActiveWindowSource;
 
 public slots:
     // Scene calls (queued).
@@ -127,6 +134,25 @@ public slots:
     // Macro encoding and upload.
     QList<uchar> macroIncode(QStringList macros);
     void ui_10H_SetMacroKey(QVariant macroId, QVariant name);
+
+    // Automatic profiles: the rules editor's file and settings.
+    // The rules file as a map: rules (list of {field: "exe"/"class"/"title",
+    // pattern, profile 1..5}), defaultProfile (0 none, 1..5), automatic,
+    // notify, background, startWithDesktop; error (the file read as broken:
+    // it holds no rules until replaced), sourceReason (empty when the
+    // application in front can be followed on this desktop).
+    QVariantMap loadProfileRules();
+    // Stores rules, defaultProfile, automatic, notify and background of
+    // `rules` (the map loadProfileRules gives); a setting left out keeps
+    // what the file holds. A file that reads as broken is only replaced with
+    // `replaceBroken`. Returns {ok, error, stored (what the file now holds,
+    // as loadProfileRules gives it)}.
+    QVariantMap saveProfileRules(QVariantMap rules, bool replaceBroken);
+    // The applications' open windows, this program's own left out: a list of
+    // {instance, wmClass, executable, title}.
+    QVariantList openWindows();
+    // Writes or removes the autostart entry. Returns {ok, error}.
+    QVariantMap setStartWithDesktop(bool enabled);
 
     // Languages.
     QVariantMap chkLanguages();

@@ -243,7 +243,10 @@ QByteArray formatRules(const RuleSet &set, QString *error)
             *error = QStringLiteral("rule %1 cannot be stored: %2").arg(i + 1).arg(what);
             return {};
         }
-        text += QStringLiteral("%1 %2 = %3\n").arg(QLatin1String(kindName(rule.field)), p).arg(rule.profile);
+        // Put together piece by piece: a pattern is the user's text, and a
+        // further arg() would take a "%1" in it for a placeholder.
+        text += QLatin1String(kindName(rule.field)) + QLatin1Char(' ') + p + QStringLiteral(" = ")
+                + QString::number(rule.profile) + QLatin1Char('\n');
     }
     return text.toUtf8();
 }

@@ -210,6 +210,8 @@ void TestAutoProfile::fileRoundTrip()
                  rule(Rule::Executable, "/opt/My Game/game.exe", 1)},
                 4),
         ruleSet({rule(Rule::Title, "x", 1)}, 0),
+        // Text that looks like a placeholder stays as typed.
+        ruleSet({rule(Rule::Title, "50%1 off %2", 2), rule(Rule::Executable, "%3", 3)}, 0),
         RuleSet(),
         RuleSet(),
         RuleSet(),

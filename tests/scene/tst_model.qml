@@ -110,7 +110,7 @@ Item {
                   calls: ["resetProfile(1)", "ui_21H_SetCurrentProfile(1)", "ui_82H_GetKeyboardMode()", "syncLed()",
                           "ui_88H_GetLEDType()", "ui_88H_GetLEDType()"] },
                 { tag: "RESET other", row: 2, entry: 2, calls: ["resetProfile(2)"] },
-                { tag: "CANCEL", row: 1, entry: 3, calls: [] }
+                { tag: "CANCEL", row: 1, entry: 4, calls: [] }
             ]
         }
 

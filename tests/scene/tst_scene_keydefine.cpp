@@ -369,7 +369,7 @@ private slots:
         QCOMPARE(texts(scene.sceneItem("fnList")->property("model"), "name"),
                  (QStringList{"KEY", "MACRO", "COLOR", "BACKLIGHTING"}));
         QCOMPARE(texts(scene.sceneItem("contextMenu")->property("model"), "name"),
-                 (QStringList{"LOAD", "SAVE", "RESET", "CANCEL"}));
+                 (QStringList{"LOAD", "SAVE", "RESET", "RULES", "CANCEL"}));
     }
 
     void pictureFromTheHardwareDefinition()

@@ -6,8 +6,8 @@ import "common/ShowClose.js" as ShowClose
 
 // Root of the scene: a 1000 x 600 item, invisible until run() plays the
 // opening. The host side calls setProtectUI, initUI, zzzTelvo, run,
-// detectKeyboard and detectMouse by name; every other file of the scene reads
-// the shared properties below by name.
+// detectKeyboard, detectMouse and showProfileRules by name; every other file
+// of the scene reads the shared properties below by name.
 Item {
     id: mainIten
     width: 1000
@@ -118,6 +118,12 @@ Item {
 
     function run() {
         script0.restart()
+    }
+
+    // The automatic-profile rules in the page area (the profile menu's RULES,
+    // the tray).
+    function showProfileRules() {
+        main_R7.showProfileRules()
     }
 
     function detectKeyboard(isDown, usbCode) {

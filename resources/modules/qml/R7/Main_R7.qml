@@ -34,6 +34,13 @@ Item {
     readonly property Item _Page_Color: ldColor.item
     readonly property Item _Page_BackLighting: ldBackLighting.item
 
+    // The number of the automatic-profile rules page in the page area; made
+    // when first asked for.
+    readonly property int rulesPage: 4
+    readonly property Item _Page_ProfileRules: ldProfileRules.item
+    // A page asked for before the page area shows: shown when it does.
+    property int pendingPage: -1
+
     // The keyboard's key table, kept for the pages made later.
     property var hwDefinition: []
     // initUI has run: the pages can be made.
@@ -134,6 +141,20 @@ Item {
                 pageLoaders[i].item.translateStrings()
         fnItem.translateStrings()
         pfItem.translateStrings()
+    }
+
+    // Shows the automatic-profile rules in the page area, read anew; no
+    // function of the menu is chosen meanwhile.
+    function showProfileRules() {
+        ldProfileRules.active = true
+        // A page that shows reads the file itself.
+        if (_Page_ProfileRules.visible)
+            _Page_ProfileRules.initUI()
+        fnItem.currentIndex = -1
+        if (!_fkPage.visible)
+            pendingPage = rulesPage
+        else if (_fkPage.curID !== rulesPage || mainItem_R7.tmpIndex !== rulesPage)
+            _fkPage.show(rulesPage)
     }
 
     // The profile switch: device first, then every page from the profile.
@@ -250,6 +271,16 @@ Item {
                 onVisibleChanged: if (visible) syncColor()
             }
         }
+
+        Loader {
+            id: ldProfileRules
+            y: 46
+            active: false
+            sourceComponent: Page_ProfileRules {
+                objectName: "pageProfileRules"
+                visible: _fkPage.curID === mainItem_R7.rulesPage
+            }
+        }
     }
 
     Menu_Func {
@@ -273,6 +304,7 @@ Item {
         enabled: !upItem.isGlobalSettingSelect
         opacity: 0.2 + 0.8 * enabled
         onIndexChanged_btn: (currentIndex) => mainItem_R7.switchProfile(currentIndex)
+        onRulesRequested: mainItem_R7.showProfileRules()
     }
 
     // Connected after the switch above, so the preview restarts last.
@@ -308,7 +340,13 @@ Item {
         onFinished: {
             mainItem_R7.makePages()
             _fkPage.visible = true
-            _fkPage.curID = fnItem.currentIndex
+            if (mainItem_R7.pendingPage >= 0) {
+                mainItem_R7.tmpIndex = mainItem_R7.pendingPage
+                mainItem_R7.pendingPage = -1
+                _fkPage.curID = mainItem_R7.tmpIndex
+            } else {
+                _fkPage.curID = fnItem.currentIndex
+            }
             pa_X.restart()
         }
     }

@@ -4,13 +4,15 @@ import "../common/Strings.js" as Strings
 
 // The profile menu: one row per on-board profile (P01, P02, ...). A left
 // click on another row switches to it; a right click opens the context menu
-// (LOAD, SAVE, RESET, CANCEL) for that row.
+// (LOAD, SAVE, RESET, RULES, CANCEL) for that row. RULES asks for the
+// automatic-profile rules (rulesRequested).
 Item {
     id: pfItem
     property int img_Width: 49
     property int img_Height: 26
     property alias currentIndex: listView.currentIndex
     signal indexChanged_btn(int currentIndex)
+    signal rulesRequested
 
     width: container.width
     height: container.height
@@ -22,15 +24,16 @@ Item {
     }
 
     // The context menu's built-in texts and the string-list entries that
-    // replace them.
-    readonly property var menuNames: [["LOAD", 84], ["SAVE", 85], ["RESET", 77], ["CANCEL", 78]]
+    // replace them (RULES has none: -1).
+    readonly property var menuNames: [["LOAD", 84], ["SAVE", 85], ["RESET", 77], ["RULES", -1], ["CANCEL", 78]]
 
     function translateStrings() {
         for (var i = 0; i < mod2.count; ++i)
-            mod2.setProperty(i, "name", Strings.entry(globalSetting_stringList, menuNames[i][1], menuNames[i][0]))
+            mod2.setProperty(i, "name", menuNames[i][1] < 0 ? menuNames[i][0]
+                                                  : Strings.entry(globalSetting_stringList, menuNames[i][1], menuNames[i][0]))
     }
 
-    // The context menu's entries: 0 LOAD, 1 SAVE, 2 RESET, 3 CANCEL.
+    // The context menu's entries: 0 LOAD, 1 SAVE, 2 RESET, 3 RULES, 4 CANCEL.
     function btnClick_ContextMenu(index) {
         var profile = itLvContextMenu.profileIndex
         itLvContextMenu.close()
@@ -44,6 +47,8 @@ Item {
             ui_View.resetProfile(profile)
             if (profile === listView.currentIndex)
                 indexChanged_btn(listView.currentIndex)
+        } else if (index === 3) {
+            rulesRequested()
         }
     }
 
