@@ -202,10 +202,11 @@ QObject *AutoProfile::profileMenu() const
 void AutoProfile::sceneStarted()
 {
     QObject *menu = profileMenu();
-    if (!menu || m_menuConnected)
+    if (!menu || menu == m_connectedMenu)
         return;
     // The menu's own signal: a click on a profile, or our switchTo.
-    m_menuConnected = connect(menu, SIGNAL(indexChanged_btn(int)), this, SLOT(onMenuIndexChanged(int)));
+    if (connect(menu, SIGNAL(indexChanged_btn(int)), this, SLOT(onMenuIndexChanged(int))))
+        m_connectedMenu = menu;
 }
 
 void AutoProfile::onMenuIndexChanged(int index)

@@ -69,7 +69,7 @@ signals:
 
 public slots:
     void reloadRules();
-    // The scene was made: menu clicks are manual choices from now on.
+    // The scene was made (or dropped): its menu's clicks are manual choices.
     void sceneStarted();
     // The device check's outcome.
     void deviceChecked();
@@ -96,7 +96,7 @@ private:
     bool m_present = false;
     int m_lastCurrent = -1;
     bool m_switching = false; // inside switchTo: the menu's signal is ours
-    bool m_menuConnected = false;
+    QPointer<QObject> m_connectedMenu; // the profile menu whose clicks we hear
 };
 
 // "P03": the profile menu's name of profile 3.

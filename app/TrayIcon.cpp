@@ -95,7 +95,7 @@ void TrayIcon::toggleWindow()
     if (!m_widget)
         return;
     if (m_widget->isVisible() && !m_widget->isMinimized()) {
-        m_widget->hide();
+        m_widget->hideToTray();
     } else {
         m_widget->openWindow();
         m_widget->raise();

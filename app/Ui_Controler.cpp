@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSettings>
 
@@ -47,6 +48,19 @@ void Ui_Controler::loadScene()
     context->setContextProperty(QStringLiteral("ui_Ctl"), this);
     view->setSource(QUrl(QStringLiteral("qrc:/modules/qml/main.qml")));
     window->resize(view->size());
+}
+
+void Ui_Controler::unloadScene()
+{
+    if (!m_sceneLoaded || !view)
+        return;
+    m_sceneLoaded = false;
+    view->clearAllMedia();
+    view->setSource(QUrl());
+    if (QQmlEngine *engine = view->engine()) {
+        engine->collectGarbage();
+        engine->trimComponentCache();
+    }
 }
 
 void Ui_Controler::onMinimize()

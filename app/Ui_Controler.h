@@ -20,6 +20,9 @@ public:
     // Publishes the host objects and loads the scene; once.
     void loadScene();
     bool sceneLoaded() const { return m_sceneLoaded; }
+    // Stops the scene's sounds and drops the scene (its timers, animations
+    // and memory) until the next loadScene().
+    void unloadScene();
 
     Widget *window = nullptr;
     myQQuickView *view = nullptr;

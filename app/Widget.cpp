@@ -86,11 +86,21 @@ void Widget::openWindow()
     startScene();
 }
 
+void Widget::hideToTray()
+{
+    hide();
+    if (!sceneStarted)
+        return;
+    sceneStarted = false;
+    controller->unloadScene();
+    emit sceneStartedChanged();
+}
+
 void Widget::closeEvent(QCloseEvent *e)
 {
     if (hideOnClose && hideOnClose()) {
         e->ignore();
-        hide();
+        hideToTray();
         return;
     }
     QWidget::closeEvent(e);

@@ -28,6 +28,9 @@ public:
     // Shows the window, starting the scene on the first show (a start in
     // the background has not made it run yet).
     void openWindow();
+    // Hides the window to the tray and drops the scene until it opens again:
+    // nothing of it runs or sounds while hidden.
+    void hideToTray();
     bool sceneStarted = false;
 
     // Asked when the window is closed (close button, window manager): true
@@ -43,7 +46,7 @@ public:
 signals:
     // Emitted at the end of every device check.
     void deviceChecked();
-    // The scene was started (startScene).
+    // The scene was started (startScene) or dropped (hideToTray).
     void sceneStartedChanged();
     // The window was closed for good (not hidden to the tray).
     void closed();

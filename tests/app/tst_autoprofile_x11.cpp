@@ -465,13 +465,32 @@ void TstAutoProfileX11::closeHidesToTheTrayInBackgroundMode()
     widget->openWindow();
     QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
 
-    writeRules("background = on\n");
+    writeRules("background = on\nclass Beta = 2\n");
     QTRY_VERIFY_WITH_TIMEOUT(autoProfile->rules().background, kTimeout);
     widget->controller->onMinimize(); // the scene's close button
     QVERIFY(!widget->isVisible());
     QCOMPARE(closed.count(), 0);
-
+    // Hidden, the scene is gone (nothing of it runs); a switch meanwhile is
+    // what the scene shows when it opens again.
+    QVERIFY(!widget->controller->view->rootObject());
+    QVERIFY(bringToFront(b));
+    QTRY_COMPARE_WITH_TIMEOUT(switches(*kb), (QList<int>{2}), kTimeout);
     widget->openWindow();
+    QQuickItem *root = widget->controller->view->rootObject();
+    QVERIFY(root);
+    QQuickItem *menu = findItem(root, QStringLiteral("pfItem"));
+    QVERIFY(menu);
+    QTRY_COMPARE_WITH_TIMEOUT(menu->property("currentIndex").toInt(), 1, kTimeout);
+    // Its menu's clicks are heard again: a click holds against the rules.
+    QObject *main = root->findChild<QObject *>(QStringLiteral("main_R7"));
+    QTRY_VERIFY_WITH_TIMEOUT(main->property("pagesReady").toBool(), kTimeout);
+    QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, QVariant(4)));
+    QTRY_COMPARE_WITH_TIMEOUT(switches(*kb), (QList<int>{2, 5}), kTimeout);
+    QVERIFY(bringToFront(own));
+    QVERIFY(bringToFront(b));
+    QTest::qWait(3 * autoprofile::AutoProfileSwitcher::settleMs);
+    QCOMPARE(switches(*kb), (QList<int>{2, 5}));
+
     writeRules("background = off\n");
     QTRY_VERIFY_WITH_TIMEOUT(!autoProfile->rules().background, kTimeout);
     widget->controller->onMinimize();
