@@ -29,7 +29,7 @@ void addProgramOptions(QCommandLineParser &parser)
     parser.addOption(QCommandLineOption(
         QStringLiteral("background"),
         QStringLiteral("Start in the tray with the window hidden, without the opening and its sounds "
-                       "(where the desktop has no tray, the window opens as usual).")));
+                       "(when no tray comes up within 10 s, the window opens).")));
 }
 
 CommandLineRequest parseCommandLine(const QStringList &arguments)

@@ -7,7 +7,12 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSettings>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 Ui_Controler::Ui_Controler(QObject *parent)
     : QObject(parent)
@@ -55,12 +60,18 @@ void Ui_Controler::unloadScene()
     if (!m_sceneLoaded || !view)
         return;
     m_sceneLoaded = false;
-    view->clearAllMedia();
+    view->clearAllMedia(); // the background tune too
     view->setSource(QUrl());
+    if (QQuickWindow *scene = view->quickWindow())
+        scene->releaseResources();
     if (QQmlEngine *engine = view->engine()) {
         engine->collectGarbage();
         engine->trimComponentCache();
     }
+#ifdef __GLIBC__
+    // The freed scene goes back to the system, not only to the allocator.
+    malloc_trim(0);
+#endif
 }
 
 void Ui_Controler::onMinimize()
