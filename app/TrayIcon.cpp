@@ -4,7 +4,7 @@
 #include "Widget.h"
 
 #include <QAction>
-#include <QActionGroup>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
@@ -88,6 +88,16 @@ TrayIcon::~TrayIcon()
 {
     m_icon->hide();
     delete m_menu;
+}
+
+void TrayIcon::takeOverQuit(QGuiApplication &app)
+{
+    app.setQuitOnLastWindowClosed(false);
+    connect(this, &TrayIcon::quitRequested, &app, &QCoreApplication::quit);
+    if (!m_widget)
+        return;
+    connect(m_widget, &Widget::closed, &app, &QCoreApplication::quit);
+    m_widget->hideOnClose = [a = m_auto] { return a->rules().background; };
 }
 
 void TrayIcon::toggleWindow()

@@ -6,6 +6,7 @@
 
 class AutoProfile;
 class QAction;
+class QGuiApplication;
 class QMenu;
 class QSystemTrayIcon;
 class Widget;
@@ -25,6 +26,11 @@ public:
 
     TrayIcon(Widget *widget, AutoProfile *autoProfile, QObject *parent = nullptr);
     ~TrayIcon() override;
+
+    // Makes the tray the way out of the program: closing the window quits
+    // only when it is not hidden to the tray (background mode), and Quit in
+    // the tray ends the application's event loop.
+    void takeOverQuit(QGuiApplication &app);
 
     QSystemTrayIcon *icon() const { return m_icon; }
     QMenu *menu() const { return m_menu; }

@@ -66,10 +66,7 @@ int main(int argc, char **argv)
     std::unique_ptr<TrayIcon> tray;
     auto makeTray = [&] {
         tray = std::make_unique<TrayIcon>(widget.get(), autoProfile.get());
-        app.setQuitOnLastWindowClosed(false);
-        QObject::connect(tray.get(), &TrayIcon::quitRequested, &app, &QCoreApplication::quit);
-        QObject::connect(widget.get(), &Widget::closed, &app, &QCoreApplication::quit);
-        widget->hideOnClose = [a = autoProfile.get()] { return a->rules().background; };
+        tray->takeOverQuit(app);
     };
     if (TrayIcon::available())
         makeTray();

@@ -452,15 +452,27 @@ void TstAutoProfileX11::trayMenu()
     tray.openAction()->trigger();
     QVERIFY(!widget->isVisible());
 
-    // Quit ends the program's event loop.
-    QSignalSpy quit(&tray, &TrayIcon::quitRequested);
-    tray.quitAction()->trigger();
-    QCOMPARE(quit.count(), 1);
+    // Quit ends the program's event loop (as main() sets it up).
+    tray.takeOverQuit(*qApp);
+    QTimer::singleShot(0, tray.quitAction(), &QAction::trigger);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    bool timedOut = false;
+    connect(&watchdog, &QTimer::timeout, qApp, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    watchdog.start(kTimeout);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!timedOut);
+    qApp->setQuitOnLastWindowClosed(false);
 }
 
 void TstAutoProfileX11::closeHidesToTheTrayInBackgroundMode()
 {
-    widget->hideOnClose = [this] { return autoProfile->rules().background; };
+    QVERIFY2(startTrayHost(), "trayer is not installed or did not start (tools/deps.sh installs it)");
+    TrayIcon tray(widget.get(), autoProfile.get());
+    tray.takeOverQuit(*qApp);
     QSignalSpy closed(widget.get(), &Widget::closed);
     widget->openWindow();
     QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
@@ -495,6 +507,15 @@ void TstAutoProfileX11::closeHidesToTheTrayInBackgroundMode()
     QTRY_VERIFY_WITH_TIMEOUT(!autoProfile->rules().background, kTimeout);
     widget->controller->onMinimize();
     QCOMPARE(closed.count(), 1);
+    // ... and that quits: the event loop ends.
+    QTimer::singleShot(0, widget->controller, &Ui_Controler::onMinimize);
+    QTimer watchdog; // ends with this test
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    watchdog.start(kTimeout);
+    widget->openWindow();
+    QCOMPARE(QCoreApplication::exec(), 0);
+    qApp->setQuitOnLastWindowClosed(false);
 }
 
 // With the window shown, an automatic switch is a click on the profile menu:
