@@ -221,14 +221,18 @@ void AutoProfile::switchTo(int profile)
 {
     if (!m_widget || profile < 1 || profile > profileCount())
         return;
+    myQQuickView *view = m_widget->controller->view;
     m_switching = true;
-    if (QObject *menu = profileMenu()) {
+    QObject *menu = profileMenu();
+    if (menu) {
         // Exactly a click on the row: the menu's selection, the switch and
         // every page reading the new profile.
         QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, QVariant(profile - 1)));
-    } else {
-        // No scene yet: it reads the current profile when it is made.
-        m_widget->controller->view->ui_21H_SetCurrentProfile(profile - 1);
+    }
+    if (!menu || view->currentProfile != profile - 1) {
+        // No scene, or one whose menu is not filled in yet (its start-up
+        // still queued): it reads the current profile when it gets there.
+        view->ui_21H_SetCurrentProfile(profile - 1);
     }
     m_switching = false;
     noteCurrent(currentProfile());

@@ -91,6 +91,7 @@ private slots:
     void trayMenu();
     void closeHidesToTheTrayInBackgroundMode();
     void shownWindowFollowsLikeAClick();
+    void switchRightAfterTheWindowOpens();
     void backgroundStartShowsNoWindow();
 
 private:
@@ -574,6 +575,19 @@ void TstAutoProfileX11::shownWindowFollowsLikeAClick()
     QTest::qWait(3 * autoprofile::AutoProfileSwitcher::settleMs);
     QCOMPARE(switches(*kb), (QList<int>{2, 5}));
     QCOMPARE(menu->property("currentIndex").toInt(), 4);
+}
+
+// The scene's start-up runs a turn of the event loop after Open: a switch in
+// between (here P05, a row the menu has only once it is filled in) still
+// reaches the keyboard, and the menu shows it.
+void TstAutoProfileX11::switchRightAfterTheWindowOpens()
+{
+    widget->openWindow();
+    autoProfile->chooseProfile(5);
+    QTRY_COMPARE_WITH_TIMEOUT(switches(*kb), (QList<int>{5}), kTimeout);
+    QQuickItem *menu = findItem(widget->controller->view->rootObject(), QStringLiteral("pfItem"));
+    QVERIFY(menu);
+    QTRY_COMPARE_WITH_TIMEOUT(menu->property("currentIndex").toInt(), 4, kTimeout);
 }
 
 // The program itself, started as the desktop starts it: a tray icon and no
