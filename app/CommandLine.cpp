@@ -26,6 +26,10 @@ void addProgramOptions(QCommandLineParser &parser)
         "A second start shows the running program's window."));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("background"),
+        QStringLiteral("Start in the tray with the window hidden, without the opening and its sounds "
+                       "(where the desktop has no tray, the window opens as usual).")));
 }
 
 CommandLineRequest parseCommandLine(const QStringList &arguments)
@@ -42,6 +46,8 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
         request.action = CommandLineRequest::Help;
     } else if (parser.isSet(QStringLiteral("version"))) {
         request.action = CommandLineRequest::Version;
+    } else {
+        request.background = parser.isSet(QStringLiteral("background"));
     }
     return request;
 }

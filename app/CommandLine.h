@@ -5,7 +5,7 @@
 
 class QCommandLineParser;
 
-// The program's command line: --help and --version, nothing else. Qt Core
+// The program's command line: --help, --version and --background. Qt Core
 // only, so that the fuzz target reads arguments exactly as the program does.
 
 // --help and --version print and exit; they need no display, so the
@@ -23,5 +23,6 @@ struct CommandLineRequest
     enum Action { Run, Help, HelpAll, Version, Error };
     Action action = Run;
     QString errorText; // for Error
+    bool background = false; // --background: start in the tray, window hidden
 };
 CommandLineRequest parseCommandLine(const QStringList &arguments);

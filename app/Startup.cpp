@@ -17,12 +17,13 @@ void enterExecutableFolder()
         QDir::setCurrent(path.left(slash));
 }
 
-void processCommandLine()
+CommandLineRequest processCommandLine()
 {
     // Help, version and errors print and exit the usual Qt way.
     QCommandLineParser parser;
     addProgramOptions(parser);
     parser.process(*QCoreApplication::instance());
+    return parseCommandLine(QCoreApplication::arguments());
 }
 
 datafolder::Choice chooseDataFolder()

@@ -12,8 +12,8 @@ void enterExecutableFolder();
 
 // Handles --help, --version and unknown options (printing and exiting as
 // usual for a command-line program). Call after the application object
-// exists.
-void processCommandLine();
+// exists. Returns what a run asks for.
+CommandLineRequest processCommandLine();
 
 // The data folder for this executable: beside it when a writable modules/
 // is there, else the per-user folder (see app/data/DataFolder.h).

@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSettings>
 
@@ -14,7 +15,7 @@ Ui_Controler::Ui_Controler(QObject *parent)
 {
 }
 
-void Ui_Controler::init(Widget *w)
+void Ui_Controler::init(Widget *w, bool load)
 {
     if (w->objectName().isEmpty())
         w->setObjectName(QStringLiteral("Widget"));
@@ -27,6 +28,19 @@ void Ui_Controler::init(Widget *w)
     view = new myQQuickView(window);
     view->setObjectName(QStringLiteral("ui_View"));
 
+    if (load)
+        loadScene();
+    else
+        window->resize(1000, 600); // the scene's size
+    QSettings apConfig(QStringLiteral("./modules/setting/apConfig.bin"), QSettings::IniFormat);
+    window->setWindowTitle(apConfig.value(QStringLiteral("common/name"), QString()).toString());
+}
+
+void Ui_Controler::loadScene()
+{
+    if (m_sceneLoaded || !view || !window)
+        return;
+    m_sceneLoaded = true;
     // The host objects are published before the scene loads, so that the
     // scene can use them from its first binding on.
     QQmlContext *context = view->rootContext();
@@ -34,10 +48,25 @@ void Ui_Controler::init(Widget *w)
     context->setContextProperty(QStringLiteral("hid"), &window->hid);
     context->setContextProperty(QStringLiteral("ui_Ctl"), this);
     view->setSource(QUrl(QStringLiteral("qrc:/modules/qml/main.qml")));
-
     window->resize(view->size());
+<<<<<<< HEAD
     QSettings apConfig(screenedIniPath(QStringLiteral("./modules/setting/apConfig.bin")), QSettings::IniFormat);
     window->setWindowTitle(apConfig.value(QStringLiteral("common/name"), QString()).toString());
+=======
+}
+
+void Ui_Controler::unloadScene()
+{
+    if (!m_sceneLoaded || !view)
+        return;
+    m_sceneLoaded = false;
+    view->clearAllMedia();
+    view->setSource(QUrl());
+    if (QQmlEngine *engine = view->engine()) {
+        engine->collectGarbage();
+        engine->trimComponentCache();
+    }
+>>>>>>> tray
 }
 
 void Ui_Controler::onMinimize()

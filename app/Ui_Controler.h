@@ -14,7 +14,15 @@ class Ui_Controler : public QObject
 public:
     explicit Ui_Controler(QObject *parent = nullptr);
 
-    void init(Widget *window);
+    // Without `loadScene` the scene is made by the first loadScene() (a
+    // start in the background makes it only when the window first opens).
+    void init(Widget *window, bool loadScene = true);
+    // Publishes the host objects and loads the scene; once.
+    void loadScene();
+    bool sceneLoaded() const { return m_sceneLoaded; }
+    // Stops the scene's sounds and drops the scene (its timers, animations
+    // and memory) until the next loadScene().
+    void unloadScene();
 
     Widget *window = nullptr;
     myQQuickView *view = nullptr;
@@ -24,4 +32,7 @@ public slots:
     void onXChanged(int x);
     void onYChanged(int y);
     void setBusy(int busyTime = 0);
+
+private:
+    bool m_sceneLoaded = false;
 };

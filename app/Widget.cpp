@@ -7,6 +7,7 @@
 #include "view/dialogs.h"
 #include "view/myQQuickView.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -14,12 +15,12 @@
 #include <windows.h>
 #endif
 
-Widget::Widget(QWidget *parent)
+Widget::Widget(QWidget *parent, bool deferScene)
     : QWidget(parent)
 {
     hid.owner = this;
     controller = new Ui_Controler();
-    controller->init(this);
+    controller->init(this, !deferScene);
     controller->view->hid = &hid;
 
     checkTimer.setInterval(2048);
@@ -66,9 +67,44 @@ void Widget::deviceChangeNotified()
 
 void Widget::startScene()
 {
+    if (sceneStarted)
+        return;
+    sceneStarted = true;
+    controller->loadScene();
     controller->setBusy(1);
     controller->view->initUI();
     QCoreApplication::postEvent(this, new UserEvent(UserEvent::StartUpCode));
+    emit sceneStartedChanged();
+}
+
+void Widget::openWindow()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    startScene();
+}
+
+void Widget::hideToTray()
+{
+    hide();
+    if (!sceneStarted)
+        return;
+    sceneStarted = false;
+    controller->unloadScene();
+    emit sceneStartedChanged();
+}
+
+void Widget::closeEvent(QCloseEvent *e)
+{
+    if (hideOnClose && hideOnClose()) {
+        e->ignore();
+        hideToTray();
+        return;
+    }
+    QWidget::closeEvent(e);
+    emit closed();
 }
 
 void Widget::customEvent(QEvent *e)

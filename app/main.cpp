@@ -1,7 +1,9 @@
+#include "AutoProfile.h"
 #include "HookCallbacks.h"
 #include "RenderPath.h"
 #include "SingleInstance.h"
 #include "Startup.h"
+#include "TrayIcon.h"
 #include "Ui_Controler.h"
 #include "Widget.h"
 #include "hooks/Hook_Manager.h"
@@ -12,6 +14,8 @@
 #endif
 
 #include <QApplication>
+#include <QDebug>
+#include <QTimer>
 
 #include <memory>
 
@@ -25,7 +29,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(R7_VERSION));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.r7config"));
-    processCommandLine();
+    const CommandLineRequest request = processCommandLine();
 
     // Every ./modules/ path of the program resolves against the data folder.
     const datafolder::Choice data = chooseDataFolder();
@@ -44,22 +48,64 @@ int main(int argc, char **argv)
     installDemoKeyboard();
 #endif
 
-    auto widget = std::make_unique<Widget>();
+    // In the background the scene is made when the window first opens.
+    auto widget = std::make_unique<Widget>(nullptr, request.background);
     widget->checkDevice();
-    QObject::connect(&instance, &SingleInstance::activationRequested, widget.get(),
-                     [w = widget.get()] { raiseWindow(w); });
+    QObject::connect(&instance, &SingleInstance::activationRequested, widget.get(), [w = widget.get()] {
+        w->openWindow();
+        raiseWindow(w);
+    });
+
+    // The keyboard's profile follows the application in front.
+    auto autoProfile = std::make_unique<AutoProfile>(widget.get());
+    QObject::connect(widget.get(), &Widget::sceneStartedChanged, autoProfile.get(), &AutoProfile::sceneStarted);
+    autoProfile->start();
+
+    // The tray, where the desktop has one: from then on closing the window
+    // quits only when background mode is off, and Quit is in the tray.
+    std::unique_ptr<TrayIcon> tray;
+    auto makeTray = [&] {
+        tray = std::make_unique<TrayIcon>(widget.get(), autoProfile.get());
+        app.setQuitOnLastWindowClosed(false);
+        QObject::connect(tray.get(), &TrayIcon::quitRequested, &app, &QCoreApplication::quit);
+        QObject::connect(widget.get(), &Widget::closed, &app, &QCoreApplication::quit);
+        widget->hideOnClose = [a = autoProfile.get()] { return a->rules().background; };
+    };
+    if (TrayIcon::available())
+        makeTray();
 
     auto hooks = std::make_unique<Hook_Manager>();
     hooks->setup(widget->controller->view->kbLayoutType == 0);
     hooks->setKeyboardCallback(keyboardCallback, widget.get());
     hooks->setMouseCallback(mouseCallback, widget.get());
 
-    widget->showNormal();
-    widget->startScene();
+    if (!request.background) {
+        widget->showNormal();
+        widget->startScene();
+    } else if (!tray) {
+        // Started with the desktop, the tray may come up a moment later:
+        // wait for it a while, then show the window rather than nothing.
+        auto *wait = new QTimer(&app);
+        wait->setInterval(250);
+        QObject::connect(wait, &QTimer::timeout, &app, [&, wait, tries = 0]() mutable {
+            if (TrayIcon::available()) {
+                makeTray();
+            } else if (++tries < 40) {
+                return;
+            } else {
+                qInfo("r7config: the desktop has no tray; the window opens instead");
+                widget->openWindow();
+            }
+            wait->deleteLater();
+        });
+        wait->start();
+    }
 
     const int result = app.exec();
 
     hooks.reset();
+    tray.reset();
+    autoProfile.reset();
     widget.reset();
     return result;
 }

@@ -18,6 +18,8 @@ packages=(
   # tests and screenshots
   qml6-module-qttest xvfb xauth xdotool imagemagick xcompmgr
   openbox  # a real window manager for the application-in-front tests
+  trayer  # an XEmbed tray host for the tray tests
+  dbus-daemon  # a private session bus for the notification test (dbus-run-session)
   # start-up benchmark
   libxdamage-dev
   # fuzz targets (libFuzzer with ASan and UBSan)

@@ -15,6 +15,14 @@ Item {
     width: container.width
     height: container.height
 
+    // Selects profile `index` (0-based) as a left click on its row does.
+    function choose(index) {
+        if (index < 0 || index >= mod.count || listView.currentIndex === index)
+            return
+        listView.currentIndex = index
+        indexChanged_btn(index)
+    }
+
     function initProfile(maxProfile) {
         mod.clear()
         for (var i = 0; i < maxProfile; ++i)
@@ -107,9 +115,8 @@ Item {
                     if (mouse.button === Qt.RightButton) {
                         itLvContextMenu.profileIndex = index
                         itLvContextMenu.show(mouse.x - 45, index * pfItem.img_Height + mouse.y + 85)
-                    } else if (listView.currentIndex !== index) {
-                        listView.currentIndex = index
-                        pfItem.indexChanged_btn(listView.currentIndex)
+                    } else {
+                        pfItem.choose(index)
                     }
                 }
             }
