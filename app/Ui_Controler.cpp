@@ -32,7 +32,7 @@ void Ui_Controler::init(Widget *w, bool load)
         loadScene();
     else
         window->resize(1000, 600); // the scene's size
-    QSettings apConfig(QStringLiteral("./modules/setting/apConfig.bin"), QSettings::IniFormat);
+    QSettings apConfig(screenedIniPath(QStringLiteral("./modules/setting/apConfig.bin")), QSettings::IniFormat);
     window->setWindowTitle(apConfig.value(QStringLiteral("common/name"), QString()).toString());
 }
 
@@ -49,10 +49,6 @@ void Ui_Controler::loadScene()
     context->setContextProperty(QStringLiteral("ui_Ctl"), this);
     view->setSource(QUrl(QStringLiteral("qrc:/modules/qml/main.qml")));
     window->resize(view->size());
-<<<<<<< HEAD
-    QSettings apConfig(screenedIniPath(QStringLiteral("./modules/setting/apConfig.bin")), QSettings::IniFormat);
-    window->setWindowTitle(apConfig.value(QStringLiteral("common/name"), QString()).toString());
-=======
 }
 
 void Ui_Controler::unloadScene()
@@ -66,7 +62,6 @@ void Ui_Controler::unloadScene()
         engine->collectGarbage();
         engine->trimComponentCache();
     }
->>>>>>> tray
 }
 
 void Ui_Controler::onMinimize()
