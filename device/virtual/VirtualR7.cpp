@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 struct VirtualR7::Keyboard
 {
@@ -47,6 +52,16 @@ struct Deadline
     bool unbounded;
     std::chrono::steady_clock::time_point at;
 };
+
+// One unbuffered write of the whole line; false when it did not all go.
+bool writeAll(int fd, const QByteArray &bytes)
+{
+#ifdef _WIN32
+    return _write(fd, bytes.constData(), unsigned(bytes.size())) == bytes.size();
+#else
+    return ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+#endif
+}
 
 qint64 nowNs()
 {
@@ -372,9 +387,15 @@ void VirtualR7::sendInput(int kb)
 
 void VirtualR7::logReport(int kb, int iface, Dir dir, Kind kind, const QByteArray &bytes, Fate fate)
 {
-    entries.append({nowNs(), dir, kind, kb, iface, bytes, fate});
+    const qint64 ns = nowNs();
+    entries.append({ns, dir, kind, kb, iface, bytes, fate});
     if (fate != Fate::Passed)
         return;
+    if (traceFd >= 0 && dir == Dir::ToDevice && kind == Kind::Feature) {
+        const QByteArray line = QByteArray::number(ns) + ' ' + bytes.toHex() + '\n';
+        if (!writeAll(traceFd, line))
+            traceFd = -1; // the reader is gone: stop tracing
+    }
     if (removeAfter > 0 && kb == removeKb && --removeAfter == 0) {
         removeAfter = -1;
         if (kb < keyboards.size()) {
@@ -645,7 +666,17 @@ VirtualR7 *VirtualR7::installAsBackend()
     return instance;
 }
 
+void VirtualR7::setTraceFd(int fd)
+{
+    std::lock_guard<std::mutex> lock(m);
+    traceFd = fd;
+}
+
 void installDemoKeyboard()
 {
-    VirtualR7::installAsBackend();
+    VirtualR7 *v = VirtualR7::installAsBackend();
+    bool ok = false;
+    const int fd = qEnvironmentVariableIntValue("R7_DEMO_TRACE_FD", &ok);
+    if (ok && fd > 2)
+        v->setTraceFd(fd);
 }

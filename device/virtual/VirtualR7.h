@@ -147,6 +147,11 @@ public:
     QList<LogEntry> log() const;
     QList<LogEntry> fullLog() const;
     void clearLog();
+    // Also writes every feature request that passes to the descriptor `fd`
+    // as it arrives, one line each: the monotonic time in ns and the bytes
+    // in hex ("123456789 0021020000005500aa"); -1 stops. For a bench watching
+    // a demo build from outside.
+    void setTraceFd(int fd);
     int openHandleCount() const;
     // Most handles open at once on one path since construction.
     int peakOpenHandles(const QByteArray &path) const;
@@ -196,8 +201,10 @@ private:
     int transferTimeoutMs = 5000;
     int latencyMs = 0;
     bool dying = false;
+    int traceFd = -1;
 };
 
 // The demo build's hook: VirtualR7::installAsBackend() with a plausible
-// factory keyboard.
+// factory keyboard. With R7_DEMO_TRACE_FD set to an open descriptor, its
+// feature requests are traced there (setTraceFd).
 void installDemoKeyboard();
