@@ -48,10 +48,7 @@ void Ui_Controler::loadScene()
     m_sceneLoaded = true;
     // The host objects are published before the scene loads, so that the
     // scene can use them from its first binding on.
-    QQmlContext *context = view->rootContext();
-    context->setContextProperty(QStringLiteral("ui_View"), view);
-    context->setContextProperty(QStringLiteral("hid"), &window->hid);
-    context->setContextProperty(QStringLiteral("ui_Ctl"), this);
+    view->publishHostObjects(&window->hid, this);
     view->setSource(QUrl(QStringLiteral("qrc:/modules/qml/main.qml")));
     window->resize(view->size());
 }

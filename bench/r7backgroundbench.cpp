@@ -19,7 +19,8 @@
 //                     the window is then closed through the window manager
 //                     (_NET_CLOSE_WINDOW), which in background mode hides it;
 //   RSS after         VmRSS 3 s after the window was shown and hidden again;
-//   CPU hidden again  as above, after that.
+//   CPU hidden again  as above, after that, and the RSS at its end (caches
+//                     the scene left may be given back only after a while).
 // Qt before Xlib: Xlib's macros (Status, Bool, ...) break Qt's headers.
 #include "app/SingleInstance.h"
 
@@ -258,6 +259,16 @@ double rssMb(pid_t pid)
     return kb >= 0 ? kb / 1024.0 : -1;
 }
 
+// Of the RSS, how much is the program's own memory and how much is mapped
+// from files (libraries, fonts, caches) that other programs share.
+std::string rssParts(pid_t pid)
+{
+    char text[96];
+    snprintf(text, sizeof text, "anonymous %.1f MB, from files %.1f MB", readStatusKb(pid, "RssAnon") / 1024.0,
+             (readStatusKb(pid, "RssFile") + readStatusKb(pid, "RssShmem")) / 1024.0);
+    return text;
+}
+
 // The program's top-level client window (the window manager's list).
 Window programWindow(Display *d, pid_t pid)
 {
@@ -454,6 +465,7 @@ int main(int argc, char **argv)
     // --- In the background from the start -----------------------------------
     s.pump(started + 3);
     const double rssBackground = rssMb(program);
+    const std::string partsBackground = rssParts(program);
     XWindowAttributes startAttributes;
     const Window atStart = programWindow(d, program);
     const bool shownAtStart = atStart && XGetWindowAttributes(d, atStart, &startAttributes)
@@ -526,18 +538,23 @@ int main(int argc, char **argv)
     }
     s.pump(now() + 3);
     const double rssAfter = rssMb(program);
+    const std::string partsAfter = rssParts(program);
     const double cpuHiddenAgain = cpuPercentOver(s, program, opt.idle);
+    const double rssLater = rssMb(program);
     const bool alive = waitpid(program, &status, WNOHANG) == 0;
 
     printf("r7backgroundbench: %s, openbox and trayer on a private Xvfb, idle %g s\n", opt.program.c_str(), opt.idle);
     printTarget("RSS after --background", rssBackground, "MB", 40);
+    printf("%-34s %s\n", "", partsBackground.c_str());
     printTarget("CPU while hidden", cpuHidden, "%", 0.1);
     printTarget("switch, median", switches.ms.empty() ? -1 : switches.median(), "ms", 300);
     printTarget("switch, worst", switches.ms.empty() ? -1 : switches.worst(), "ms", 300);
     printTarget("Open to first frame, median", opens.ms.empty() ? -1 : opens.median(), "ms", 300);
     printTarget("Open to first frame, worst", opens.ms.empty() ? -1 : opens.worst(), "ms", 300);
     printTarget("RSS after shown and hidden", rssAfter, "MB", 60);
+    printf("%-34s %s\n", "", partsAfter.c_str());
     printTarget("CPU while hidden again", cpuHiddenAgain, "%", 0.1);
+    printTarget("RSS at the end of that", rssLater, "MB", 60);
     printf("switches: %zu of %d reached the keyboard, %d with the wrong profile\n", switches.ms.size(),
            opt.switches, wrongProfile);
     printf("opens: %zu of %d drew a frame; %d left the window shown after closing\n", opens.ms.size(), opt.opens,

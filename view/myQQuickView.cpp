@@ -14,8 +14,6 @@ myQQuickView::myQQuickView(QWidget *parent)
 {
     // A translucent top-level window shows through the scene's empty areas.
     setClearColor(Qt::transparent);
-    // The scene's monotonic time (the lighting preview's pace).
-    rootContext()->setContextProperty(QStringLiteral("monotonicClock"), new MonotonicClock(this));
 
     maxProfile = settingsreaders::maxProfile(
         QSettings(screenedIniPath(QStringLiteral("./modules/setting/HWDef.bin")), QSettings::IniFormat));
@@ -31,6 +29,18 @@ myQQuickView::myQQuickView(QWidget *parent)
         setAsideUnsafeIni(profile, QStringLiteral("./modules/setting/pD.bin"));
         profileSettings.append(new QSettings(profile, QSettings::IniFormat));
     }
+}
+
+void myQQuickView::publishHostObjects(QObject *hidLink, QObject *controller)
+{
+    QQmlContext *context = rootContext();
+    context->setContextProperty(QStringLiteral("ui_View"), this);
+    context->setContextProperty(QStringLiteral("hid"), hidLink);
+    context->setContextProperty(QStringLiteral("ui_Ctl"), controller);
+    // The scene's monotonic time (the lighting preview's pace), made once.
+    if (!clock)
+        clock = new MonotonicClock(this);
+    context->setContextProperty(QStringLiteral("monotonicClock"), clock);
 }
 
 myQQuickView::~myQQuickView()

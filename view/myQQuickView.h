@@ -29,6 +29,13 @@ public:
     explicit myQQuickView(QWidget *parent = nullptr);
     ~myQQuickView() override;
 
+    // Publishes the objects the scene uses from its first binding on (this
+    // view as ui_View, the device link as hid, the window controller as
+    // ui_Ctl, and the scene's clock); call before setSource. The QML engine
+    // is made here, not with the view: a program started in the background
+    // has none until its window first opens.
+    void publishHostObjects(QObject *hid, QObject *controller);
+
     // Not owned; set by the Widget right after the controller's init.
     Hid_Thread *hid = nullptr;
     bool audioEnabled = true;
@@ -40,6 +47,7 @@ public:
     QSettings *apConfigSettings = nullptr;
     QList<QSettings *> profileSettings;
     quint8 currentProfile = 0;
+    QObject *clock = nullptr; // the scene's clock, made on first publishing
     QStringList messageTexts;
     quint8 kbLayoutType = 0;
     quint8 maxProfile = 0;

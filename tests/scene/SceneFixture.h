@@ -78,9 +78,7 @@ struct Scene
     {
         view.hid = device.hid;
         view.syncFW();
-        view.rootContext()->setContextProperty(QStringLiteral("ui_View"), &view);
-        view.rootContext()->setContextProperty(QStringLiteral("hid"), device.hid);
-        view.rootContext()->setContextProperty(QStringLiteral("ui_Ctl"), &controller);
+        view.publishHostObjects(device.hid, &controller);
         view.setSource(QUrl(QStringLiteral("qrc:/modules/qml/main.qml")));
         root = view.rootObject();
         if (!root)

@@ -26,9 +26,7 @@ struct ColorScene
                                     scratch.path(QStringLiteral("img/skin1")));
         device.kb.setFirmware(0, fw);
         view.hid = device.hid;
-        view.rootContext()->setContextProperty(QStringLiteral("ui_View"), &view);
-        view.rootContext()->setContextProperty(QStringLiteral("hid"), device.hid);
-        view.rootContext()->setContextProperty(QStringLiteral("ui_Ctl"), &controller);
+        view.publishHostObjects(device.hid, &controller);
         view.setSource(QUrl(QStringLiteral("qrc:/modules/qml/main.qml")));
         root = view.rootObject();
     }

@@ -160,9 +160,7 @@ struct KeyScene
         view = std::make_unique<RecordingView>();
         view->hid = device.hid;
         view->syncFW();
-        view->rootContext()->setContextProperty(QStringLiteral("ui_View"), view.get());
-        view->rootContext()->setContextProperty(QStringLiteral("hid"), device.hid);
-        view->rootContext()->setContextProperty(QStringLiteral("ui_Ctl"), &controller);
+        view->publishHostObjects(device.hid, &controller);
         view->setSource(QUrl(QStringLiteral("qrc:/modules/qml/main.qml")));
         root = view->rootObject();
         ok = ok && root;

@@ -99,9 +99,7 @@ struct Scene
 {
     Scene()
     {
-        view.rootContext()->setContextProperty(QStringLiteral("ui_View"), &view);
-        view.rootContext()->setContextProperty(QStringLiteral("hid"), &hid);
-        view.rootContext()->setContextProperty(QStringLiteral("ui_Ctl"), &controller);
+        view.publishHostObjects(&hid, &controller);
         view.setSource(QUrl(QStringLiteral("qrc:/modules/qml/main.qml")));
         root = view.rootObject();
         page = root ? root->findChild<QQuickItem *>(QStringLiteral("pageGlobalsetting")) : nullptr;
