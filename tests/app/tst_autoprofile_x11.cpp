@@ -29,6 +29,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "../hooks/EwmhRequests.h"
+
 #include <unistd.h>
 
 namespace {
@@ -204,42 +206,19 @@ Window TstAutoProfileX11::makeWindow(const QByteArray &wmClass, const QByteArray
     return w;
 }
 
-// What a pager or task bar sends to bring a window to the front.
 void TstAutoProfileX11::activate(Window w)
 {
-    XEvent ev = {};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(client, "_NET_ACTIVE_WINDOW", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 2;
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(client, DefaultRootWindow(client), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    XFlush(client);
+    ewmh::requestActive(client, w);
 }
 
 bool TstAutoProfileX11::isActive(Window w)
 {
-    Atom type; int format; unsigned long n = 0, after; unsigned char *data = nullptr;
-    XGetWindowProperty(client, DefaultRootWindow(client), XInternAtom(client, "_NET_ACTIVE_WINDOW", False), 0, 1,
-                       False, XA_WINDOW, &type, &format, &n, &after, &data);
-    const bool active = data && n == 1 && *reinterpret_cast<unsigned long *>(data) == w;
-    if (data)
-        XFree(data);
-    return active;
+    return ewmh::isActive(client, w);
 }
 
 bool TstAutoProfileX11::managed(Window w)
 {
-    Atom type; int format; unsigned long n = 0, after; unsigned char *data = nullptr;
-    XGetWindowProperty(client, DefaultRootWindow(client), XInternAtom(client, "_NET_CLIENT_LIST", False), 0, 1024,
-                       False, XA_WINDOW, &type, &format, &n, &after, &data);
-    bool found = false;
-    for (unsigned long i = 0; data && i < n; ++i)
-        found = found || reinterpret_cast<unsigned long *>(data)[i] == w;
-    if (data)
-        XFree(data);
-    return found;
+    return ewmh::isManaged(client, w);
 }
 
 void TstAutoProfileX11::writeRules(const QByteArray &text)

@@ -20,6 +20,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "EwmhRequests.h"
+
 #include <unistd.h>
 
 namespace {
@@ -176,29 +178,14 @@ void TstActiveWindowX11::setProperty(Window w, const char *name, const char *typ
     XFlush(client);
 }
 
-// What a pager or task bar sends to bring a window to the front.
 void TstActiveWindowX11::activate(Window w)
 {
-    XEvent ev = {};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = XInternAtom(client, "_NET_ACTIVE_WINDOW", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 2; // from a pager: obeyed without focus-stealing checks
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(client, DefaultRootWindow(client), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    XFlush(client);
+    ewmh::requestActive(client, w);
 }
 
 bool TstActiveWindowX11::isActive(Window w)
 {
-    Atom type; int format; unsigned long n = 0, after; unsigned char *data = nullptr;
-    XGetWindowProperty(client, DefaultRootWindow(client), XInternAtom(client, "_NET_ACTIVE_WINDOW", False), 0, 1,
-                       False, XA_WINDOW, &type, &format, &n, &after, &data);
-    const bool active = data && n == 1 && *reinterpret_cast<unsigned long *>(data) == w;
-    if (data)
-        XFree(data);
-    return active;
+    return ewmh::isActive(client, w);
 }
 
 // The window manager is up once it names its check window.
