@@ -112,10 +112,8 @@ void AutoProfile::reloadRules()
     if (!read.error.isEmpty() && read.error != m_rulesError)
         qWarning().noquote() << "r7config: the automatic-profile rules in" << m_rulesPath
                              << "are not used:" << read.error;
-    const bool same = read.error == m_rulesError && read.rules.rules.size() == m_rules.rules.size()
-        && read.rules.automatic == m_rules.automatic && read.rules.notify == m_rules.notify
-        && read.rules.background == m_rules.background && read.rules.defaultProfile == m_rules.defaultProfile
-        && formatted(read.rules) == formatted(m_rules);
+    // The stored text holds every rule and setting: equal text, same rules.
+    const bool same = read.error == m_rulesError && formatted(read.rules) == formatted(m_rules);
     m_rulesError = read.error;
     m_rules = read.rules;
     m_switcher.setRules(m_rules);

@@ -75,6 +75,17 @@ int main(int argc, char **argv)
     hooks->setup(widget->controller->view->kbLayoutType == 0);
     hooks->setKeyboardCallback(keyboardCallback, widget.get());
     hooks->setMouseCallback(mouseCallback, widget.get());
+    // The desktop's keys and mouse are watched only while the scene is up
+    // (macro recording, reactive lighting): hidden in the tray, typing in
+    // other programs neither wakes this one nor reaches it.
+    if (request.background)
+        hooks->uninstall();
+    QObject::connect(widget.get(), &Widget::sceneStartedChanged, &app, [w = widget.get(), h = hooks.get()] {
+        if (!w->sceneStarted)
+            h->uninstall();
+        else if (!h->isInstalled())
+            h->install();
+    });
 
     if (!request.background) {
         widget->showNormal();
@@ -100,6 +111,7 @@ int main(int argc, char **argv)
 
     const int result = app.exec();
 
+    QObject::disconnect(widget.get(), &Widget::sceneStartedChanged, &app, nullptr);
     hooks.reset();
     tray.reset();
     autoProfile.reset();
