@@ -8,6 +8,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QWindow>
 #include <QQuickWindow>
 #include <QSettings>
 
@@ -76,6 +77,12 @@ void Ui_Controler::onMinimize()
 {
     if (window)
         window->close();
+}
+
+bool Ui_Controler::startSystemMove()
+{
+    QWindow *handle = window ? window->windowHandle() : nullptr;
+    return handle && handle->startSystemMove();
 }
 
 void Ui_Controler::onXChanged(int x)

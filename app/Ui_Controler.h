@@ -29,6 +29,10 @@ public:
 
 public slots:
     void onMinimize();
+    // Hands a drag of the frameless window to the window system (needed on
+    // Wayland, where a program cannot place its own window); false where the
+    // platform refuses, and the scene then moves the window itself.
+    bool startSystemMove();
     void onXChanged(int x);
     void onYChanged(int y);
     void setBusy(int busyTime = 0);

@@ -28,6 +28,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "../hooks/EwmhRequests.h"
 
@@ -95,6 +96,7 @@ private slots:
     void shownWindowFollowsLikeAClick();
     void switchRightAfterTheWindowOpens();
     void backgroundStartShowsNoWindow();
+    void dragMovesTheWindow();
 
 private:
     Window makeWindow(const QByteArray &wmClass, const QByteArray &title, qint64 pid);
@@ -567,6 +569,32 @@ void TstAutoProfileX11::switchRightAfterTheWindowOpens()
     QQuickItem *menu = findItem(widget->controller->view->rootObject(), QStringLiteral("pfItem"));
     QVERIFY(menu);
     QTRY_COMPARE_WITH_TIMEOUT(menu->property("currentIndex").toInt(), 4, kTimeout);
+}
+
+// A drag on a free spot of the scene moves the window by the drag's
+// distance, here handed to the window manager (openbox).
+void TstAutoProfileX11::dragMovesTheWindow()
+{
+    widget->openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(widget->windowHandle() && managed(Window(widget->winId())), kTimeout);
+    QTest::qWait(300); // the scene's first frames
+    const QPoint start = widget->geometry().topLeft();
+    const QPoint from = widget->mapToGlobal(QPoint(600, 300)); // a free spot of the page area
+    const QPoint by(-70, 45);
+    XTestFakeMotionEvent(client, -1, from.x(), from.y(), 0);
+    XTestFakeButtonEvent(client, 1, True, 0);
+    XFlush(client);
+    QTest::qWait(200);
+    for (int step = 1; step <= 5; ++step) {
+        const QPoint at = from + by * step / 5;
+        XTestFakeMotionEvent(client, -1, at.x(), at.y(), 0);
+        XFlush(client);
+        QTest::qWait(60);
+    }
+    XTestFakeButtonEvent(client, 1, False, 0);
+    XFlush(client);
+    QTRY_COMPARE_WITH_TIMEOUT(widget->geometry().topLeft(), start + by, kTimeout);
 }
 
 // The program itself, started as the desktop starts it: a tray icon and no

@@ -36,6 +36,7 @@ class Controller : public QObject
     Q_OBJECT
 public slots:
     void onMinimize() {}
+    bool startSystemMove() { return false; } // refused: the scene moves the window
     void onXChanged(int) {}
     void onYChanged(int) {}
 };

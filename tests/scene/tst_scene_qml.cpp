@@ -152,6 +152,8 @@ class StubController : public Recorder
     Q_OBJECT
 public slots:
     void onMinimize() { note(QStringLiteral("onMinimize()")); }
+    // Refused, as by the offscreen platform: the scene moves the window itself.
+    bool startSystemMove() { return false; }
     void onXChanged(int x) { note(QStringLiteral("onXChanged(%1)").arg(x)); }
     void onYChanged(int y) { note(QStringLiteral("onYChanged(%1)").arg(y)); }
 };

@@ -144,19 +144,22 @@ Item {
         main_R7.translateStrings(code)
     }
 
-    // Dragging any free spot of the scene moves the window.
+    // Dragging any free spot of the scene moves the window: the window
+    // system moves it where it can, else the scene follows the pointer.
     MouseArea {
         id: dragRegion
         anchors.fill: parent
         hoverEnabled: true
         property real clickPosX: 0
         property real clickPosY: 0
+        property bool systemMove: false
         onPressed: (mouse) => {
             clickPosX = mouse.x
             clickPosY = mouse.y
+            systemMove = ui_Ctl.startSystemMove()
         }
         onPositionChanged: (mouse) => {
-            if (!pressed)
+            if (!pressed || systemMove)
                 return
             ui_Ctl.onXChanged(mouse.x - clickPosX)
             ui_Ctl.onYChanged(mouse.y - clickPosY)
