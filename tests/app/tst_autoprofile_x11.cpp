@@ -159,7 +159,7 @@ void TstAutoProfileX11::init()
 {
     scratch = std::make_unique<viewtest::Scratch>();
     QVERIFY(scratch->ok);
-    QVERIFY(QFile::link(scratch->previous + QStringLiteral("/modules/img"), scratch->path(QStringLiteral("img"))));
+    QVERIFY(scratch->linkShippedPictures());
     QVERIFY(viewtest::copyTree(scratch->previous + QStringLiteral("/modules/macro"),
                                scratch->path(QStringLiteral("macro"))));
     writeRules("class alpha = 3\nclass Beta = 2\ntitle viewer = 4\n");

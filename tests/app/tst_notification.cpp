@@ -78,6 +78,9 @@ private slots:
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "runs under dbus-run-session");
     }
 
+    // A scene error (a missing picture, a QML error) fails the test.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/|QML"))); }
+
     void texts_data()
     {
         QTest::addColumn<QString>("wmClass");
@@ -120,6 +123,7 @@ private slots:
     {
         viewtest::Scratch scratch;
         QVERIFY(scratch.ok);
+        QVERIFY(scratch.linkShippedPictures()); // the window's scene is made
         QVERIFY(scratch.write(autoprofile::rulesFileName(), "notify = on\nclass Alpha = 3\nclass Beta = 2\n"));
 
         QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus,

@@ -74,6 +74,12 @@ struct Scratch
         return writeFile(path(relative), content);
     }
     QByteArray read(const QString &relative) const { return readAll(path(relative)); }
+    // For a test that makes the scene but changes no picture: modules/img
+    // is the shipped folder itself (a link, so never written through).
+    bool linkShippedPictures() const
+    {
+        return QFile::link(previous + QStringLiteral("/modules/img"), path(QStringLiteral("img")));
+    }
 
     QTemporaryDir dir;
     QString previous;
