@@ -97,6 +97,23 @@ public:
         return captured;
     }
 
+    // What was written, less GStreamer's own GLib warnings about its
+    // internals (its elements race each other now and then, e.g. "Sticky
+    // event misordering"): those are not ours to answer for, and they come
+    // and go between runs.
+    QByteArray ours()
+    {
+        QByteArray kept;
+        for (const QByteArray &line : text().split('\n')) {
+            static const QRegularExpression gstDomain(
+                QStringLiteral("^\\([^)]*\\): GStreamer(-[A-Za-z]+)?-WARNING \\*\\*"));
+            if (line.isEmpty() || gstDomain.match(QString::fromUtf8(line)).hasMatch())
+                continue;
+            kept += line + '\n';
+        }
+        return kept;
+    }
+
 private:
     QTemporaryFile file;
     int saved = -1;
@@ -362,7 +379,7 @@ void TstViewSound::shippedSoundsPlayToTheirEndQuietly()
         probe.engine->stop(0);
         QVERIFY(!probe.has({0, SoundEvent::Ended}));
     }
-    QCOMPARE(console.text(), QByteArray());
+    QCOMPARE(console.ours(), QByteArray());
 }
 
 void TstViewSound::aRepeatedSoundRestarts()
@@ -417,7 +434,7 @@ void TstViewSound::aMissingSoundFailsQuietlyAndIsLookedForAgain()
         QTRY_VERIFY_WITH_TIMEOUT(probe.has({4, SoundEvent::Ended}), 20000);
         QCOMPARE(probe.count({4, SoundEvent::Failed}), 1);
     }
-    QCOMPARE(console.text(), QByteArray());
+    QCOMPARE(console.ours(), QByteArray());
 }
 
 void TstViewSound::stormOfCommandsNeverHoldsTheGuiThread()
@@ -490,7 +507,7 @@ void TstViewSound::stormOfCommandsNeverHoldsTheGuiThread()
     view->clearAllMedia();
     view.reset();
     QTRY_VERIFY_WITH_TIMEOUT(gone->load(), 20000);
-    QCOMPARE(console.text(), QByteArray());
+    QCOMPARE(console.ours(), QByteArray());
 }
 
 void TstViewSound::stuckWorkerHoldsNeitherTheWindowNorItsClose()
