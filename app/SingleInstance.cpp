@@ -98,3 +98,8 @@ void raiseWindow(QWidget *window)
     window->raise();
     window->activateWindow();
 }
+
+std::optional<CommandReply> sendToRunningInstance(const QString &, const QStringList &, int)
+{
+    return std::nullopt; // no command channel yet
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstanceCommand.h"
+
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -35,6 +37,9 @@ public:
     // The name for a data folder: <runtime dir>/r7config-<uid>-<hash>.
     static QString basePathFor(const QString &dataFolder, const QString &runtimeDir);
 
+    // Who runs the commands another start sends (see InstanceCommand.h).
+    void setCommandHandler(CommandHandler handler) { commandHandler = std::move(handler); }
+
 signals:
     // Another start asked for the window.
     void activationRequested();
@@ -43,6 +48,7 @@ private:
     QString base;
     std::unique_ptr<QLockFile> lock;
     QLocalServer server;
+    CommandHandler commandHandler;
 };
 
 // Brings a window to the front: restores it when minimised or hidden, raises
