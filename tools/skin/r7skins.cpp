@@ -122,15 +122,16 @@ void drawKeyboardState(const QString &d, const Scheme &s)
 {
     for (int state = 0; state <= 2; ++state) {
         save(d + QStringLiteral("list_up/kbState_%1.png").arg(state), 34, 22, [&](QPainter &p, int, int h) {
-            const QColor c = state == 1 ? s.accent : state == 2 ? s.accent.lighter(110) : QColor(120, 126, 138);
+            // Lit when connected, half lit when not accessible, faint when absent.
+            const QColor c = alpha(s.accent, state == 1 ? 255 : state == 2 ? 170 : 90);
             const QRectF body(2.5, 4.5, 24, 14);
             if (state == 1)
                 glowPath(p, roundRect(body, 2.5), s.accent, 2);
-            p.setPen(QPen(state == 0 ? alpha(c, 170) : c, 1.4));
+            p.setPen(QPen(c, 1.4));
             p.setBrush(alpha(s.base, 200));
             p.drawRoundedRect(body, 2.5, 2.5);
             p.setPen(Qt::NoPen);
-            p.setBrush(state == 0 ? alpha(c, 150) : c);
+            p.setBrush(c);
             for (int row = 0; row < 2; ++row)
                 for (int i = 0; i < 5; ++i)
                     p.drawRect(QRectF(5.5 + i * 4, 7.5 + row * 3.5, 2, 2));
@@ -138,7 +139,7 @@ void drawKeyboardState(const QString &d, const Scheme &s)
 
             const QPointF mark(28.5, h - 6.5);
             if (state == 0) {
-                p.setPen(QPen(QColor(150, 156, 168), 1.4));
+                p.setPen(QPen(alpha(s.accent, 150), 1.4));
                 p.setBrush(alpha(s.base, 220));
                 p.drawEllipse(mark, 4, 4);
             } else if (state == 1) {
