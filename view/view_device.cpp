@@ -48,11 +48,17 @@ void myQQuickView::syncFW()
     if (hid)
         hid->hid_80H_GetFWVersion(version, kbLayoutType);
     kbLayoutType = 0;
-    if (hid)
-        hid->hid_A1H_GetCurrentProfile(currentProfile);
+    // The active profile comes from the keyboard only when it can answer: a
+    // failed read gives 0, which would move every later save to the first
+    // profile's file while the profile menu still shows the one chosen.
+    uchar profile = currentProfile;
+    if (state == Connected)
+        hid->hid_A1H_GetCurrentProfile(profile);
     // Gone between the look at the bus and the reads.
     if (state == Connected && hid->record(hid->curDevice).cmdPath.isEmpty())
         state = Absent;
+    if (state == Connected)
+        currentProfile = profile;
     setKeyboardState(state, state == Connected ? firmwareText(version) : QString());
 
     usbCodeByName = settingsreaders::usbCodesByName(loadUsbStr(), loadUsbCode());
