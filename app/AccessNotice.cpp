@@ -1,5 +1,7 @@
 #include "AccessNotice.h"
 
+#include "view/dialogs.h"
+
 #include <QFile>
 
 namespace {
@@ -34,4 +36,9 @@ QString accessNoticeText()
                "echo '%1' | sudo tee /etc/udev/rules.d/70-r7config.rules\n"
                "sudo udevadm control --reload-rules && sudo udevadm trigger")
         .arg(shippedRule());
+}
+
+void showAccessNotice()
+{
+    dialogs::warning(accessNoticeTitle(), accessNoticeText());
 }

@@ -7,3 +7,6 @@
 // shipped rule and the commands that install it.
 QString accessNoticeTitle();
 QString accessNoticeText();
+
+// Shows the notice (a warning box with the two texts above).
+void showAccessNotice();

@@ -1,5 +1,6 @@
 #include "Ui_Controler.h"
 
+#include "AccessNotice.h"
 #include "Widget.h"
 #include "view/myQQuickView.h"
 #include "app/data/SettingsFile.h"
@@ -11,6 +12,7 @@
 #include <QWindow>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QTimer>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -104,4 +106,9 @@ void Ui_Controler::setBusy(int busyTime)
     if (QObject *root = view->rootObject())
         QMetaObject::invokeMethod(root, "setProtectUI", Qt::DirectConnection,
                                   Q_ARG(QVariant, QVariant(busyTime)));
+}
+
+void Ui_Controler::showAccessNotice()
+{
+    QTimer::singleShot(0, this, [] { ::showAccessNotice(); });
 }

@@ -36,6 +36,9 @@ public slots:
     void onXChanged(int x);
     void onYChanged(int y);
     void setBusy(int busyTime = 0);
+    // The notice on how to get access to a keyboard that is there but may
+    // not be opened; shown once the scene's call has returned.
+    void showAccessNotice();
 
 private:
     bool m_sceneLoaded = false;

@@ -4,7 +4,6 @@
 #include "DeviceMonitor.h"
 #include "UserEvent.h"
 #include "Ui_Controler.h"
-#include "view/dialogs.h"
 #include "view/myQQuickView.h"
 
 #include <QCloseEvent>
@@ -48,15 +47,20 @@ Widget::~Widget()
 void Widget::checkDevice()
 {
     hid.scanDevices(readDeviceTable(QStringLiteral(":/DevInfo.ini")));
-    // Found but not ours to open: say how to get access, once per start,
-    // once the event loop runs (the window is up by then).
-    if (!accessNoticeShown && hid.isInaccessible(hid.curDevice)) {
-        accessNoticeShown = true;
-        QTimer::singleShot(0, this, [] { dialogs::warning(accessNoticeTitle(), accessNoticeText()); });
-    }
     hid.swichCurDevice(hid.curDevice);
-    if (controller && controller->view)
+    // The view finds out whether the keyboard is there and may be opened.
+    bool noAccess = false;
+    if (controller && controller->view) {
         controller->view->syncFW();
+        noAccess = controller->view->keyboardState() == keyboardstate::NoAccess;
+    }
+    // Found but not ours to open: say how to get access, once per start,
+    // once the event loop runs (the window is up by then). The scene's
+    // keyboard state leads back to the same notice.
+    if (!accessNoticeShown && noAccess) {
+        accessNoticeShown = true;
+        QTimer::singleShot(0, this, [] { showAccessNotice(); });
+    }
     emit deviceChecked();
 }
 

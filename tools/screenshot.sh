@@ -13,7 +13,8 @@
 # (skin<N>.png), the mouse opens the colour page, paints two areas of user
 # picture 1 (skin<N>-painted.png) and runs the INDUCTION BRIGHTEN effect
 # (skin<N>-effect.png). Last, RULES in the profile menu's context menu shows
-# the automatic-profile rules editor (skin<N>-rules.png).
+# the automatic-profile rules editor (skin<N>-rules.png); then SAVE ALL shows
+# the window without a keyboard and its notice (skin<N>-nokeyboard.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -134,6 +135,13 @@ for skin in $(ls "$bin/modules/img" | sed -n 's/^skin\([0-9]*\)$/\1/p' | sort -n
     DISPLAY=":$display" xdotool mousemove $(at 990 590)
     sleep 1.5
     shoot "$out/skin$skin-rules.png"
+    # The window without a keyboard (none is attached here): the top bar
+    # says so, and SAVE ALL in the bottom bar (its tick at (483, 574)) says
+    # once that the change went to the profile files only.
+    click 483 574
+    DISPLAY=":$display" xdotool mousemove $(at 990 590)
+    sleep 2.5
+    shoot "$out/skin$skin-nokeyboard.png"
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
     cp "$work/r7config.log" "$out/skin$skin.log"

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include "hooks/ActiveWindowSource.h"
+#include "view/keyboard_state.h"
 #include "view/sound_worker.h"
 
 #include <functional>
@@ -25,6 +26,11 @@ class QSettings;
 class myQQuickView : public QQuickWidget
 {
     Q_OBJECT
+    // The keyboard as the last device check found it (keyboardstate::State:
+    // 0 absent, 1 connected, 2 there but not accessible) and, when
+    // connected, its firmware version ("HH.LL"; empty when it was not read).
+    Q_PROPERTY(int keyboardState READ keyboardState NOTIFY keyboardStateChanged)
+    Q_PROPERTY(QString firmwareVersion READ firmwareVersion NOTIFY keyboardStateChanged)
 public:
     explicit myQQuickView(QWidget *parent = nullptr);
     ~myQQuickView() override;
@@ -61,6 +67,9 @@ public:
     // none (no profiles, or an index past the list).
     QSettings *currentProfileSettings() const;
 
+    int keyboardState() const { return m_keyboardState; }
+    QString firmwareVersion() const { return m_firmwareVersion; }
+
     // The sound files, numbered as the sounds, resolved against the
     // working directory.
     static std::vector<std::string> mediaFiles();
@@ -68,6 +77,12 @@ public:
     // Where the rules editor learns about the desktop's windows: a source
     // made for each question and dropped after it (view_autoprofile.cpp).
     std::function<std::unique_ptr<ActiveWindowSource>()> makeWindowSource = &createActiveWindowSource;
+
+signals:
+    void keyboardStateChanged();
+    // A change was stored in the profile files while the keyboard could not
+    // take it (state as keyboardState): once per time without a keyboard.
+    void storedInFilesOnly(int keyboardState);
 
 public slots:
     // Scene calls (queued).
@@ -167,6 +182,14 @@ public slots:
     QStringList getGlobalStrings(QString langCode);
 
 private:
+    // A change meant for the keyboard was stored in the profile files.
+    void profileChangeStored();
+    void setKeyboardState(keyboardstate::State state, const QString &firmware);
+
+    keyboardstate::State m_keyboardState = keyboardstate::Absent;
+    QString m_firmwareVersion;
+    keyboardstate::FilesOnlyNotice filesOnlyNotice;
+
     // The items of a macro file (loadMacroIni); `whole` is set to false when
     // the file claims more items than are read (see macrocodec::maxItems).
     QStringList readMacroItems(const QVariant &name, bool *whole);

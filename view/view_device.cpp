@@ -25,16 +25,59 @@ QString keydefineKey(quint8 layout, const QString &matrixId)
 
 } // namespace
 
+QString keyboardstate::firmwareText(unsigned short version)
+{
+    if (version == 0)
+        return QString();
+    return QStringLiteral("%1.%2")
+        .arg(version >> 8, 2, 16, QLatin1Char('0'))
+        .arg(version & 0xFF, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
 void myQQuickView::syncFW()
 {
+    using namespace keyboardstate;
+    // Whether this user may open the keyboard is asked before the reads: a
+    // failed open in an exchange clears the record's path.
+    State state = Absent;
+    if (hid && !hid->record(hid->curDevice).cmdPath.isEmpty())
+        state = hid->isInaccessible(hid->curDevice) ? NoAccess : Connected;
+
     ushort version = 0;
     if (hid)
         hid->hid_80H_GetFWVersion(version, kbLayoutType);
     kbLayoutType = 0;
-    if (hid)
-        hid->hid_A1H_GetCurrentProfile(currentProfile);
+    // The active profile comes from the keyboard only when it can answer: a
+    // failed read gives 0, which would move every later save to the first
+    // profile's file while the profile menu still shows the one chosen.
+    uchar profile = currentProfile;
+    if (state == Connected)
+        hid->hid_A1H_GetCurrentProfile(profile);
+    // Gone between the look at the bus and the reads.
+    if (state == Connected && hid->record(hid->curDevice).cmdPath.isEmpty())
+        state = Absent;
+    if (state == Connected)
+        currentProfile = profile;
+    setKeyboardState(state, state == Connected ? firmwareText(version) : QString());
 
     usbCodeByName = settingsreaders::usbCodesByName(loadUsbStr(), loadUsbCode());
+}
+
+void myQQuickView::setKeyboardState(keyboardstate::State state, const QString &firmware)
+{
+    filesOnlyNotice.stateChanged(state);
+    if (state == m_keyboardState && firmware == m_firmwareVersion)
+        return;
+    m_keyboardState = state;
+    m_firmwareVersion = firmware;
+    emit keyboardStateChanged();
+}
+
+void myQQuickView::profileChangeStored()
+{
+    if (filesOnlyNotice.storedWith(m_keyboardState))
+        emit storedInFilesOnly(int(m_keyboardState));
 }
 
 void myQQuickView::syncLed()
@@ -83,10 +126,12 @@ void myQQuickView::ui_04H_SetButtonSensitivity(uchar sens1)
 void myQQuickView::ui_08H_SetLEDType(uchar type, uchar brightness, uchar speed, uchar direction,
                                      uchar color, uchar bl0, uchar bl1)
 {
-    if (QSettings *profile = currentProfileSettings())
+    if (QSettings *profile = currentProfileSettings()) {
         profile->setValue(QStringLiteral("color/ledType"),
                           QVariantList{int(type), int(brightness), int(speed), int(direction),
                                        int(color), int(bl0), int(bl1)});
+        profileChangeStored();
+    }
     if (hid)
         hid->hid_08H_SetLEDType(type, brightness, speed, direction, color, bl0, bl1);
 }
@@ -99,6 +144,7 @@ void myQQuickView::ui_0C0DH_SetKeyMatrix(QVariantList src256)
             const QVariant high = 2 * n + 1 < src256.size() ? src256.at(2 * n + 1) : QVariant(0);
             profile->setValue(keydefineKey(kbLayoutType, QString::number(n)), QVariantList{low, high});
         }
+        profileChangeStored();
     }
     std::array<uchar, 256> block{};
     for (int i = 0; i < 256; ++i)
@@ -111,9 +157,15 @@ void myQQuickView::ui_0C0DH_SetKeyMatrix(QVariantList src256)
 
 void myQQuickView::ui_12H_SetUserPicture(uchar index, uchar option, QVariantList src384)
 {
-    if (QSettings *profile = currentProfileSettings())
+    QSettings *profile = currentProfileSettings();
+    if (profile)
         profile->setValue(QStringLiteral("userPicture/%1").arg(index), src384);
-    if (option == 255 || !hid)
+    // Option 255 stores a picture the keyboard is not meant to get now.
+    if (option == 255)
+        return;
+    if (profile)
+        profileChangeStored();
+    if (!hid)
         return;
     std::array<std::array<uchar, 128>, 4> blocks{};
     for (int n = 0; n < 128; ++n) {
@@ -143,8 +195,10 @@ void myQQuickView::ui_30H_SetColor(QVariantList src21)
     std::array<uchar, 64> block{};
     for (int j = 0; j < 21; ++j)
         block[j] = uchar(intAt(src21, j) / 4);
-    if (QSettings *profile = currentProfileSettings())
+    if (QSettings *profile = currentProfileSettings()) {
         profile->setValue(QStringLiteral("color/color"), src21);
+        profileChangeStored();
+    }
     if (hid)
         hid->hid_30H_SetSevenColor(block.data());
 }
@@ -155,12 +209,7 @@ QString myQQuickView::ui_80H_GetFWVersion()
     uchar mode = 0;
     if (hid)
         hid->hid_80H_GetFWVersion(version, mode);
-    if (version == 0)
-        return QStringLiteral("unknown");
-    return QStringLiteral("%1.%2")
-        .arg(version >> 8, 2, 16, QLatin1Char('0'))
-        .arg(version & 0xFF, 2, 16, QLatin1Char('0'))
-        .toUpper();
+    return version == 0 ? QStringLiteral("unknown") : keyboardstate::firmwareText(version);
 }
 
 QVariant myQQuickView::ui_80H_GetHWMode() { return int(kbLayoutType); }

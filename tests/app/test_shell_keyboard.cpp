@@ -98,12 +98,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 1, 10000);
         QVERIFY(w.hid.record(0).cmdPath.isEmpty());
         QCOMPARE(w.controller->view->ui_80H_GetFWVersion(), QStringLiteral("unknown"));
+        QCOMPARE(w.controller->view->keyboardState(), int(keyboardstate::Absent));
 
         kb.replug(0);
         w.deviceChangeNotified();
         QTRY_COMPARE_WITH_TIMEOUT(checks.count(), 2, 10000);
         QVERIFY(w.hid.watching);
         QCOMPARE(w.controller->view->ui_80H_GetFWVersion(), QStringLiteral("01.0A"));
+        QCOMPARE(w.controller->view->keyboardState(), int(keyboardstate::Connected));
+        QCOMPARE(w.controller->view->firmwareVersion(), QStringLiteral("01.0A"));
         w.hid.stopWatch();
     }
 

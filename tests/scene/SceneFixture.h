@@ -39,6 +39,10 @@ public slots:
     bool startSystemMove() { return false; } // refused: the scene moves the window
     void onXChanged(int) {}
     void onYChanged(int) {}
+    void showAccessNotice() { ++accessNotices; }
+
+public:
+    int accessNotices = 0;
 };
 
 // After initUI, once the scene is shown, the pages are made and loaded a

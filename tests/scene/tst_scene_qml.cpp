@@ -50,6 +50,9 @@ class StubView : public Recorder
     Q_PROPERTY(int maxProfile MEMBER maxProfile)
     Q_PROPERTY(int currentProfile MEMBER currentProfile)
     Q_PROPERTY(int keyboardMode MEMBER keyboardMode)
+    // The keyboard as the last device check found it (1: connected).
+    Q_PROPERTY(int keyboardState MEMBER keyboardState NOTIFY keyboardStateChanged)
+    Q_PROPERTY(QString firmwareVersion MEMBER firmwareVersion NOTIFY keyboardStateChanged)
 public:
     bool isEnabled() const { return enabled; }
     bool enabled = true;
@@ -61,6 +64,12 @@ public:
     int maxProfile = 3;
     int currentProfile = 0;
     int keyboardMode = 0;
+    int keyboardState = 1;
+    QString firmwareVersion = QStringLiteral("01.0A");
+
+signals:
+    void keyboardStateChanged();
+    void storedInFilesOnly(int keyboardState);
 
 public slots:
     void setEnabled(bool on)
@@ -156,6 +165,7 @@ public slots:
     bool startSystemMove() { return false; }
     void onXChanged(int x) { note(QStringLiteral("onXChanged(%1)").arg(x)); }
     void onYChanged(int y) { note(QStringLiteral("onYChanged(%1)").arg(y)); }
+    void showAccessNotice() { note(QStringLiteral("showAccessNotice()")); }
 };
 
 class Setup : public QObject

@@ -24,6 +24,8 @@ private slots:
     void profileWithoutSettingsObjectIsIgnored();
     void reportRateOnlyForSecondDevice();
     void syncFwResetsLayoutAndRebuildsKeyNames();
+    void profileStaysWhileTheKeyboardIsMissing_data();
+    void profileStaysWhileTheKeyboardIsMissing();
     void firmwareVersionText();
     void keyboardModeKeepsOtherOptionBytes();
 };
@@ -344,6 +346,54 @@ void TstViewDevice::syncFwResetsLayoutAndRebuildsKeyNames()
     view.syncFW();
     QCOMPARE(view.usbCodeByName.size(), 2);
     QCOMPARE(int(view.usbCodeByName.value(QStringLiteral("A"))), 300 & 0xFF);
+}
+
+void TstViewDevice::profileStaysWhileTheKeyboardIsMissing_data()
+{
+    QTest::addColumn<bool>("unplugged");
+    QTest::newRow("unplugged") << true;
+    QTest::newRow("there but not accessible") << false;
+}
+
+// A device check that finds no usable keyboard leaves the current profile
+// alone: the profile menu still shows it, and saves go to its file (not to
+// the first profile's). A keyboard found again gives its own.
+void TstViewDevice::profileStaysWhileTheKeyboardIsMissing()
+{
+    QFETCH(bool, unplugged);
+    Scratch scratch;
+    Device device;
+    myQQuickView view;
+    view.hid = device.hid;
+    view.syncFW();
+    QCOMPARE(view.keyboardState(), int(keyboardstate::Connected));
+    view.ui_21H_SetCurrentProfile(2);
+
+    if (unplugged)
+        device.kb.unplug();
+    else
+        device.kb.failOpen(VirtualR7::pathOf(0, VirtualR7::CommandInterface));
+    device.hid->scanDevices(readDeviceTable(QStringLiteral(":/DevInfo.ini")));
+    view.syncFW();
+    QCOMPARE(view.keyboardState(), int(unplugged ? keyboardstate::Absent : keyboardstate::NoAccess));
+    QCOMPARE(view.ui_A1H_GetCurrentProfile().toInt(), 2);
+    view.ui_30H_SetColor(ints({4, 8, 12}));
+    view.profileSettings[2]->sync();
+    QCOMPARE(toInts(readBack(scratch.path(QStringLiteral("setting/p3.bin")), QStringLiteral("color/color"))),
+             (QList<int>{4, 8, 12}));
+
+    if (unplugged)
+        device.kb.replug(0);
+    else
+        device.kb.failOpen(VirtualR7::pathOf(0, VirtualR7::CommandInterface), false);
+    VirtualR7::Firmware fw = device.firmware();
+    fw.profile = 4;
+    device.kb.setFirmware(0, fw);
+    device.hid->scanDevices(readDeviceTable(QStringLiteral(":/DevInfo.ini")));
+    view.syncFW();
+    QCOMPARE(view.keyboardState(), int(keyboardstate::Connected));
+    QCOMPARE(view.firmwareVersion(), QStringLiteral("01.0A"));
+    QCOMPARE(view.ui_A1H_GetCurrentProfile().toInt(), 4);
 }
 
 void TstViewDevice::firmwareVersionText()

@@ -86,7 +86,7 @@ def main():
                              "pictures_512": 5}, "%s shapes %s" % (f, q)))
     for name, lang in sorted(p["languages"].items()):
         checks += [
-            (lang["strings"] == 114, "%s: 114 strings" % name),
+            (lang["strings"] == gen_data.S.N_STRINGS, "%s: %d strings" % (name, gen_data.S.N_STRINGS)),
             (lang["cs_matches"], "%s: check value matches" % name),
             (lang["messages"] == 4, "%s: four messages" % name),
             (lang["family_resolved"] == lang["family"],

@@ -2,7 +2,7 @@
 """Texts of the shipped languages.
 
 STRINGS[n] = (English, simplified Chinese, traditional Chinese) for scene
-string n = 1 .. 114.  The names of the lighting effects (13 to 24) say what
+string n = 1 .. 121.  The names of the lighting effects (13 to 24) say what
 the effect does on the keyboard (and in the on-screen preview); 86 is the
 name of the backlighting page in the function menu, 87 its title, 88 to 91
 its four modes and 92 the label of its colour choice.
@@ -130,6 +130,19 @@ STRINGS = {
     112: ("RENAME", "重命名", "重新命名"),
     113: ("RESET ALL", "全部重置", "全部重設"),
     114: ("SAVE ALL", "全部保存", "全部儲存"),
+    # The keyboard's state in the top bar and the notice for a change that
+    # only reached the profile files.
+    115: ("KEYBOARD CONNECTED", "键盘已连接", "鍵盤已連線"),
+    116: ("FIRMWARE", "固件", "韌體"),
+    117: ("NO KEYBOARD CONNECTED", "未连接键盘", "未連接鍵盤"),
+    118: ("KEYBOARD NOT ACCESSIBLE", "无法访问键盘", "無法存取鍵盤"),
+    119: ("HOW TO GET ACCESS", "如何获取访问权限", "如何取得存取權限"),
+    120: ("No keyboard is connected: the change was stored in the profile files only.",
+          "未连接键盘：更改仅保存在配置文件中。",
+          "未連接鍵盤：變更僅儲存在設定檔中。"),
+    121: ("The keyboard cannot be opened: the change was stored in the profile files only.",
+          "无法打开键盘：更改仅保存在配置文件中。",
+          "無法開啟鍵盤：變更僅儲存在設定檔中。"),
 }
 
 # msg/0 .. msg/3: the macro-too-long warning (title, text) and the
@@ -148,4 +161,4 @@ MESSAGES = [
      "無法開啟圖片檔案："),
 ]
 
-N_STRINGS = 114
+N_STRINGS = 121

@@ -114,6 +114,59 @@ void drawText(QPainter &p, const QRectF &r, const QString &text, int pixelSize, 
     p.drawText(r, Qt::AlignCenter, text);
 }
 
+// The keyboard's state in the top bar (list_up/kbState_<n>.png): a small
+// keyboard with a mark at its lower right; 0 not connected (dim, an empty
+// ring), 1 connected (lit, a glowing dot), 2 there but not accessible (a
+// warning triangle).
+void drawKeyboardState(const QString &d, const Scheme &s)
+{
+    for (int state = 0; state <= 2; ++state) {
+        save(d + QStringLiteral("list_up/kbState_%1.png").arg(state), 34, 22, [&](QPainter &p, int, int h) {
+            // Lit when connected, half lit when not accessible, faint when absent.
+            const QColor c = alpha(s.accent, state == 1 ? 255 : state == 2 ? 170 : 90);
+            const QRectF body(2.5, 4.5, 24, 14);
+            if (state == 1)
+                glowPath(p, roundRect(body, 2.5), s.accent, 2);
+            p.setPen(QPen(c, 1.4));
+            p.setBrush(alpha(s.base, 200));
+            p.drawRoundedRect(body, 2.5, 2.5);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            for (int row = 0; row < 2; ++row)
+                for (int i = 0; i < 5; ++i)
+                    p.drawRect(QRectF(5.5 + i * 4, 7.5 + row * 3.5, 2, 2));
+            p.drawRect(QRectF(9.5, 14.5, 10, 1.8));
+
+            const QPointF mark(28.5, h - 6.5);
+            if (state == 0) {
+                p.setPen(QPen(alpha(s.accent, 150), 1.4));
+                p.setBrush(alpha(s.base, 220));
+                p.drawEllipse(mark, 4, 4);
+            } else if (state == 1) {
+                QRadialGradient g(mark, 5);
+                g.setColorAt(0, Qt::white);
+                g.setColorAt(0.45, s.accent);
+                g.setColorAt(1, alpha(s.accent, 40));
+                p.setPen(Qt::NoPen);
+                p.setBrush(g);
+                p.drawEllipse(mark, 5, 5);
+            } else {
+                QPainterPath triangle;
+                triangle.moveTo(mark + QPointF(0, -5.5));
+                triangle.lineTo(mark + QPointF(5, 4));
+                triangle.lineTo(mark + QPointF(-5, 4));
+                triangle.closeSubpath();
+                p.setPen(QPen(s.base, 1));
+                p.setBrush(QColor(255, 184, 0));
+                p.drawPath(triangle);
+                p.setPen(QPen(s.base, 1.5, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(mark + QPointF(0, -2.5), mark + QPointF(0, 0.5));
+                p.drawPoint(mark + QPointF(0, 2.5));
+            }
+        });
+    }
+}
+
 void drawSkin(const QString &name, const Scheme &s)
 {
     const QString d = name + QLatin1Char('/');
@@ -256,6 +309,8 @@ void drawSkin(const QString &name, const Scheme &s)
                        p.drawLine(r.topRight(), r.bottomLeft());
                    });
     }
+
+    drawKeyboardState(d, s);
 
     // Bottom bar.
     save(d + "list_dn/listDnContainer.png", 982, 40, [&](QPainter &p, int w, int h) {

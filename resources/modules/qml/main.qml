@@ -3,6 +3,7 @@ import "basic"
 import "common"
 import "R7"
 import "common/ShowClose.js" as ShowClose
+import "common/Strings.js" as Strings
 
 // Root of the scene: a 1000 x 600 item, invisible until run() plays the
 // opening. The host side calls setProtectUI, initUI, zzzTelvo, run,
@@ -45,6 +46,10 @@ Item {
     property url sourceAS1: skinFolder + "list_up/applicationSetting_1.png"
     property url sourceAM0: skinFolder + "list_up/applicationMinimize_0.png"
     property url sourceAM1: skinFolder + "list_up/applicationMinimize_1.png"
+    // The keyboard's state: not connected, connected, not accessible.
+    property url sourceKbState0: skinFolder + "list_up/kbState_0.png"
+    property url sourceKbState1: skinFolder + "list_up/kbState_1.png"
+    property url sourceKbState2: skinFolder + "list_up/kbState_2.png"
     property url sourceListDnContainer: skinFolder + "list_dn/listDnContainer.png"
     property url sourceListPfContainer: skinFolder + "list_pf/listPfContainer.png"
     property url sourceFW0: skinFolder + "list_pf/profileFW_0.png"
@@ -227,6 +232,27 @@ Item {
                 _fkGlobalsetting.show()
             else
                 _fkGlobalsetting.close()
+        }
+    }
+
+    // A change stored while the keyboard could not take it: said once each
+    // time the keyboard is missing (the view decides when).
+    Notice {
+        id: filesOnlyNotice
+        objectName: "filesOnlyNotice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 600 - 58 - height - 8
+        z: 98
+    }
+
+    Connections {
+        target: ui_View
+        function onStoredInFilesOnly(keyboardState) {
+            filesOnlyNotice.show(keyboardState === 2
+                ? Strings.entry(globalSetting_stringList, 121,
+                                "The keyboard cannot be opened: the change was stored in the profile files only.")
+                : Strings.entry(globalSetting_stringList, 120,
+                                "No keyboard is connected: the change was stored in the profile files only."))
         }
     }
 

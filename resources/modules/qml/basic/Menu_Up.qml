@@ -1,7 +1,8 @@
 import QtQuick
 import "../common"
 
-// The top bar: the (hidden) settings button and the close button.
+// The top bar: the (hidden) settings button, the keyboard's state and the
+// close button.
 Item {
     id: menuUp
     property bool isGlobalSettingSelect: false
@@ -31,6 +32,14 @@ Item {
                     menuUp.btnClicked(0)
                 }
             }
+        }
+
+        KeyboardState {
+            id: kbStateItem
+            objectName: "keyboardState"
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: -2
         }
 
         Button_2state {
