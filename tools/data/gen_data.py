@@ -352,7 +352,7 @@ def check_files(files):
     expect(ap["total"] == 32 and ap["4"] == 2, "apConfig: 32 values, English")
     for code, family, col in S.LANGUAGES:
         f = dict(files["i18n/lang_%s.ini" % code][0][1])
-        expect(f["total"] == 114, "lang %s: 114 strings" % code)
+        expect(f["total"] == S.N_STRINGS, "lang %s: %d strings" % (code, S.N_STRINGS))
     prof = dict(files["setting/pD.bin"])
     expect(len(prof["keydefine0"]) == 128, "profile: 128 key definitions")
     expect(all(len(p) == 512 for _, p in prof["userPicture"]), "pictures of 512")
