@@ -21,7 +21,9 @@ packages=(
   openbox  # a real window manager for the application-in-front tests
   trayer  # an XEmbed tray host for the tray tests
   dbus-daemon  # a private session bus for the notification and KWin tests (dbus-run-session)
-  sway qt6-wayland  # a headless Wayland desktop and native Wayland test windows
+  # the Wayland lane: a headless sway (with Xwayland), typed keys, Qt's Wayland
+  # platform, and the client library for the tests' virtual pointer
+  sway xwayland wtype qt6-wayland libwayland-dev libwayland-bin
   # start-up benchmark
   libxdamage-dev
   # fuzz targets (libFuzzer with ASan and UBSan)
