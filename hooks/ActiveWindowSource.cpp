@@ -1,7 +1,11 @@
 #include "ActiveWindowSource.h"
 
 #ifndef Q_OS_WIN
+#include "WlrForeignToplevelSource.h"
 #include "X11ActiveWindowSource.h"
+#endif
+#ifdef R7_HAVE_KWIN_SOURCE
+#include "KWinScriptSource.h"
 #endif
 
 #include <QFile>
@@ -44,10 +48,32 @@ std::unique_ptr<ActiveWindowSource> createActiveWindowSource()
 #else
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || qgetenv("XDG_SESSION_TYPE") == "wayland";
-    if (wayland)
-        return unavailableActiveWindowSource(
-            QStringLiteral("No source for the application in front on this desktop (Wayland)"));
     const QByteArray display = qgetenv("DISPLAY");
+    if (wayland) {
+        // The compositor's own list first: it sees every window.
+        QString why;
+        if (auto wlr = WlrForeignToplevelSource::open(QByteArray(), &why))
+            return wlr;
+        QStringList tried{why};
+#ifdef R7_HAVE_KWIN_SOURCE
+        // KDE Plasma: a script in KWin reports back over the session bus.
+        if (auto kwin = KWinScriptSource::open(QDBusConnection::sessionBus(), &why))
+            return kwin;
+        tried << why;
+#endif
+        // Then Xwayland, which sees the X11 applications (most games).
+        if (display.isEmpty()) {
+            tried << QStringLiteral("there is no X display for X11 applications (DISPLAY is not set)");
+        } else if (auto x11 = X11ActiveWindowSource::open(display)) {
+            x11->setXwayland(true);
+            return x11;
+        } else {
+            tried << QStringLiteral("the X display %1 cannot be opened").arg(QString::fromLocal8Bit(display));
+        }
+        return unavailableActiveWindowSource(
+            QStringLiteral("No source for the application in front on this desktop (Wayland): %1")
+                .arg(tried.join(QStringLiteral("; "))));
+    }
     if (display.isEmpty())
         return unavailableActiveWindowSource(
             QStringLiteral("No source for the application in front: no X display (DISPLAY is not set)"));

@@ -48,6 +48,15 @@ public:
     // A short name for diagnostics, e.g. "x11"; empty when none.
     virtual QString name() const = 0;
 
+    // What a running source cannot see or tell, so that the rules editor
+    // can say which rules apply only in part.
+    enum class Coverage {
+        Everything,    // every application, with all it reports
+        X11Only,       // only X11 applications (Xwayland's clients in a Wayland session)
+        NoExecutables, // every application, but not its executable: "exe" rules do not match
+    };
+    virtual Coverage coverage() const { return Coverage::Everything; }
+
 signals:
     // Something about the window in front changed: another window came to
     // the front, or the one in front changed its title.
@@ -57,10 +66,16 @@ signals:
     void stopped();
 };
 
-// The source for this desktop: the X server's window manager when DISPLAY is
-// set and opens, outside a Wayland session (there the X server knows only
-// its own clients, so its answer would be wrong for every native Wayland
-// window). Otherwise a source that never runs and whose reason says why.
+// The source for this desktop. Outside a Wayland session: the X server's
+// window manager when DISPLAY is set and opens. In a Wayland session
+// (WAYLAND_DISPLAY set or XDG_SESSION_TYPE=wayland), the first that works of:
+//  1. the compositor's foreign-toplevel list (wlroots compositors: sway,
+//     Hyprland, labwc, ...), which sees every window;
+//  2. KWin (KDE Plasma) through a script it runs, when KWin is on the
+//     session bus: every window, with its process;
+//  3. X11 on Xwayland (DISPLAY; GNOME and any other compositor), which sees
+//     only X11 applications (where most games run): its coverage says so;
+// Otherwise a source that never runs and whose reason says why.
 std::unique_ptr<ActiveWindowSource> createActiveWindowSource();
 
 // A source that never runs: start() fails, unavailableReason() is `reason`.

@@ -25,6 +25,12 @@ public:
     QString unavailableReason() const override;
     QList<ActiveWindow> openWindows() override;
     QString name() const override { return QStringLiteral("x11"); }
+    Coverage coverage() const override { return xwayland ? Coverage::X11Only : Coverage::Everything; }
+
+    // The display is Xwayland's in a Wayland session: its window manager
+    // knows only the X11 applications, and a native Wayland window in front
+    // leaves the last X11 one as "active".
+    void setXwayland(bool on) { xwayland = on; }
 
     struct Connection; // the private Xlib connection
 
@@ -44,4 +50,5 @@ private:
     quint64 followed = 0;
     ActiveWindow current;
     bool reported = false;
+    bool xwayland = false;
 };

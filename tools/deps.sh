@@ -11,6 +11,7 @@ packages=(
   libgstreamer1.0-dev  # sound (view/sound_gst.cpp)
   qt6-declarative-private-dev  # the scene compiled ahead of time (qmlcachegen)
   libhidapi-dev libudev-dev libx11-dev libxi-dev libxtst-dev
+  libwayland-dev libwayland-bin  # the foreign-toplevel source (wayland-client, wayland-scanner)
   # run time: QML, sound, fonts
   qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtquick-window
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
@@ -19,7 +20,7 @@ packages=(
   qml6-module-qttest xvfb xauth xdotool imagemagick xcompmgr
   openbox  # a real window manager for the application-in-front tests
   trayer  # an XEmbed tray host for the tray tests
-  dbus-daemon  # a private session bus for the notification test (dbus-run-session)
+  dbus-daemon  # a private session bus for the notification and KWin tests (dbus-run-session)
   # the Wayland lane: a headless sway (with Xwayland), typed keys, Qt's Wayland
   # platform, and the client library for the tests' virtual pointer
   sway xwayland wtype qt6-wayland libwayland-dev libwayland-bin

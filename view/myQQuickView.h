@@ -163,7 +163,9 @@ public slots:
     // pattern, profile 1..5}), defaultProfile (0 none, 1..5), automatic,
     // notify, background, startWithDesktop; error (the file read as broken:
     // it holds no rules until replaced), sourceReason (empty when the
-    // application in front can be followed on this desktop).
+    // application in front can be followed on this desktop), sourceCoverage
+    // (what the source that runs sees: "all", "x11" for X11 applications
+    // only, "noexe" when executables are unknown; empty when none runs).
     QVariantMap loadProfileRules();
     // Stores rules, defaultProfile, automatic, notify and background of
     // `rules` (the map loadProfileRules gives); a setting left out keeps

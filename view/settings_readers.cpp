@@ -15,7 +15,7 @@ namespace {
 constexpr int kMaxConfigValues = 1024;
 constexpr int kMaxKeys = 512;
 constexpr int kMaxMatrix = 512;
-// The scene reads 114 strings; a damaged count must not keep the program
+// The scene reads 117 strings; a damaged count must not keep the program
 // reading missing keys for minutes.
 constexpr int kMaxStrings = 4096;
 

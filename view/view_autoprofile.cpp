@@ -64,6 +64,16 @@ QVariantMap ruleSetMap(const RuleSet &set)
                        {QStringLiteral("background"), set.background}};
 }
 
+QString coverageName(ActiveWindowSource::Coverage coverage)
+{
+    switch (coverage) {
+    case ActiveWindowSource::Coverage::Everything: return QStringLiteral("all");
+    case ActiveWindowSource::Coverage::X11Only: return QStringLiteral("x11");
+    case ActiveWindowSource::Coverage::NoExecutables: return QStringLiteral("noexe");
+    }
+    return QStringLiteral("all");
+}
+
 QVariantMap outcome(bool ok, const QString &error = QString())
 {
     return QVariantMap{{QStringLiteral("ok"), ok}, {QStringLiteral("error"), error}};
@@ -75,15 +85,21 @@ QVariantMap myQQuickView::loadProfileRules()
 {
     const autoprofile::ReadResult read = autoprofile::readRules(rulesPath());
     QString reason;
+    // What the source here sees: "all", "x11" (X11 applications only) or
+    // "noexe" (no executables: "exe" rules do not match); "" when none runs.
+    QString coverage;
     if (makeWindowSource) {
         std::unique_ptr<ActiveWindowSource> source = makeWindowSource();
         if (source && !source->start())
             reason = source->unavailableReason();
+        else if (source)
+            coverage = coverageName(source->coverage());
     }
     QVariantMap map = ruleSetMap(read.rules);
     map.insert(QStringLiteral("startWithDesktop"), autostart::isEnabled(autostart::entryPath()));
     map.insert(QStringLiteral("error"), read.error);
     map.insert(QStringLiteral("sourceReason"), reason);
+    map.insert(QStringLiteral("sourceCoverage"), coverage);
     return map;
 }
 

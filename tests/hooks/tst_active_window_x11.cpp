@@ -330,20 +330,33 @@ void TstActiveWindowX11::factory_data()
     QTest::addColumn<QByteArray>("waylandDisplay");
     QTest::addColumn<QByteArray>("sessionType");
     QTest::addColumn<QString>("reason"); // empty: runs on the X server
+    QTest::addColumn<int>("coverage");   // when it runs
 
-    QTest::newRow("X display") << display << QByteArray() << QByteArray("x11") << "";
+    const int everything = int(ActiveWindowSource::Coverage::Everything);
+    const int x11Only = int(ActiveWindowSource::Coverage::X11Only);
+    QTest::newRow("X display") << display << QByteArray() << QByteArray("x11") << "" << everything;
     QTest::newRow("no DISPLAY") << QByteArray() << QByteArray() << QByteArray("tty")
-                                << "No source for the application in front: no X display (DISPLAY is not set)";
+                                << "No source for the application in front: no X display (DISPLAY is not set)"
+                                << 0;
     QTest::newRow("DISPLAY that does not open")
         << QByteArray(":4711") << QByteArray() << QByteArray()
-        << "No source for the application in front: the X display :4711 cannot be opened";
-    // Xwayland would answer, but only about its own clients.
-    QTest::newRow("Wayland with Xwayland") << display << QByteArray("wayland-0") << QByteArray("wayland")
-                                           << "No source for the application in front on this desktop (Wayland)";
-    QTest::newRow("Wayland session type") << display << QByteArray() << QByteArray("wayland")
-                                          << "No source for the application in front on this desktop (Wayland)";
-    QTest::newRow("Wayland alone") << QByteArray() << QByteArray("wayland-0") << QByteArray()
-                                   << "No source for the application in front on this desktop (Wayland)";
+        << "No source for the application in front: the X display :4711 cannot be opened" << 0;
+    // No compositor answers (the names lead nowhere): Xwayland is next, and
+    // it sees the X11 applications only.
+    QTest::newRow("Wayland with Xwayland") << display << QByteArray("/nonexistent/wayland-0")
+                                           << QByteArray("wayland") << "" << x11Only;
+    QTest::newRow("Wayland session type") << display << QByteArray() << QByteArray("wayland") << "" << x11Only;
+    // Each way tried says why it failed; KWin's ("*") depends on the bus here.
+    QTest::newRow("Wayland alone")
+        << QByteArray() << QByteArray("/nonexistent/wayland-0") << QByteArray()
+        << "No source for the application in front on this desktop (Wayland): no Wayland compositor answers; "
+           "*KWin*; there is no X display for X11 applications (DISPLAY is not set)"
+        << 0;
+    QTest::newRow("Wayland, Xwayland does not open")
+        << QByteArray(":4711") << QByteArray("/nonexistent/wayland-0") << QByteArray("wayland")
+        << "No source for the application in front on this desktop (Wayland): no Wayland compositor answers; "
+           "*KWin*; the X display :4711 cannot be opened"
+        << 0;
 }
 
 void TstActiveWindowX11::factory()
@@ -352,6 +365,7 @@ void TstActiveWindowX11::factory()
     QFETCH(QByteArray, waylandDisplay);
     QFETCH(QByteArray, sessionType);
     QFETCH(QString, reason);
+    QFETCH(int, coverage);
     EnvGuard d("DISPLAY", displayVar, !displayVar.isNull());
     EnvGuard w("WAYLAND_DISPLAY", waylandDisplay, !waylandDisplay.isNull());
     EnvGuard s("XDG_SESSION_TYPE", sessionType, !sessionType.isNull());
@@ -363,12 +377,14 @@ void TstActiveWindowX11::factory()
         QVERIFY(source->start());
         QVERIFY(source->isRunning());
         QCOMPARE(source->name(), QStringLiteral("x11"));
+        QCOMPARE(int(source->coverage()), coverage);
         QCOMPARE(source->unavailableReason(), QString());
         QCOMPARE(changes.size(), 1); // the window in front when it started
     } else {
         QVERIFY(!source->start());
         QVERIFY(!source->isRunning());
-        QCOMPARE(source->unavailableReason(), reason);
+        const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(reason));
+        QVERIFY2(pattern.match(source->unavailableReason()).hasMatch(), qPrintable(source->unavailableReason()));
         QCOMPARE(source->openWindows(), QList<ActiveWindow>());
         QCOMPARE(changes.size(), 0);
     }

@@ -27,15 +27,17 @@ struct RulesScene
 {
     // The open applications are `windows`, or there is no source and
     // `reason` says why; with `realSource` the desktop's own source answers.
+    // `coverage` is what the fake source sees.
     explicit RulesScene(const std::function<void(Workspace &)> &prepare = {},
                         const QList<ActiveWindow> &windows = {}, const QString &reason = QString(),
-                        bool realSource = false)
+                        bool realSource = false,
+                        ActiveWindowSource::Coverage coverage = ActiveWindowSource::Coverage::Everything)
     {
         if (prepare)
             prepare(workspace);
         scene.reset(new Scene);
         if (!realSource)
-            scene->view.makeWindowSource = viewtest::fakeSources(windows, reason);
+            scene->view.makeWindowSource = viewtest::fakeSources(windows, reason, coverage);
         ok = workspace.ok && scene->root && scene->pagesMade;
     }
 

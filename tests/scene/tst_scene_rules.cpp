@@ -46,6 +46,7 @@ private slots:
         QCOMPARE(s.rows("windowTable"), (QStringList{"steam|Steam|", "firefox-esr|Mozilla Firefox|"}));
         QCOMPARE(s.rows("ruleTable"), QStringList());
         QVERIFY(!s.item("sourceMessage")->isVisible());
+        QVERIFY(!s.item("coverageMessage")->isVisible());
         QVERIFY(!s.item("fileMessage")->isVisible());
 
         QVERIFY(s.clickName("windowRow0"));
@@ -169,7 +170,8 @@ private slots:
         QMetaObject::invokeMethod(s.scene->root, "showProfileRules");
         QVERIFY(s.powerOn());
         QVERIFY(s.rulesShown());
-        QVERIFY(s.text("sourceMessage").startsWith(reason));
+        QCOMPARE(s.text("sourceMessage"), reason + ". The rules are kept but not followed here.");
+        QVERIFY(!s.item("coverageMessage")->isVisible());
         QVERIFY(s.text("fileMessage").contains("line 2"));
         QVERIFY(s.item("replaceFile")->isVisible());
         QCOMPARE(s.rows("ruleTable"), QStringList());
@@ -197,6 +199,36 @@ private slots:
         QCOMPARE(s.item("fnItem")->property("currentIndex").toInt(), -1);
         QCOMPARE(s.rows("ruleTable"), QStringList{"EXE|hand|P02"});
         QCOMPARE(s.item("notifyBox")->property("isSelect").toBool(), false);
+    }
+
+    // A source that sees only part of the desktop: the editor says which
+    // rules do not apply, and still lists what the source sees.
+    void partialSourceIsSaidPlainly_data()
+    {
+        QTest::addColumn<int>("coverage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("X11 applications only (Xwayland)")
+            << int(ActiveWindowSource::Coverage::X11Only)
+            << "Only X11 applications are followed on this desktop (Xwayland): rules for native Wayland "
+               "applications do not apply.";
+        QTest::newRow("no executables (wlroots compositor)")
+            << int(ActiveWindowSource::Coverage::NoExecutables)
+            << "This desktop does not say which program a window belongs to: EXECUTABLE rules do not apply "
+               "here; use WINDOW CLASS (the app id) or TITLE CONTAINS.";
+    }
+    void partialSourceIsSaidPlainly()
+    {
+        QFETCH(int, coverage);
+        QFETCH(QString, message);
+        RulesScene s({}, {window(1, "", "", "org.gnome.Nautilus", "Files", 0)}, QString(), false,
+                     ActiveWindowSource::Coverage(coverage));
+        QVERIFY(s.ok);
+        QVERIFY(s.powerOn());
+        QVERIFY(s.openFromProfileMenu(0));
+        QVERIFY(s.item("coverageMessage")->isVisible());
+        QCOMPARE(s.text("coverageMessage"), message);
+        QVERIFY(!s.item("sourceMessage")->isVisible());
+        QCOMPARE(s.rows("windowTable"), QStringList{"org.gnome.Nautilus|Files|"});
     }
 
 private:

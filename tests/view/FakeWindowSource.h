@@ -24,9 +24,11 @@ public:
     QString unavailableReason() const override { return running ? QString() : reason; }
     QList<ActiveWindow> openWindows() override { return running ? windows : QList<ActiveWindow>(); }
     QString name() const override { return running ? QStringLiteral("fake") : QString(); }
+    Coverage coverage() const override { return seen; }
 
     QList<ActiveWindow> windows;
     QString reason;
+    Coverage seen = Coverage::Everything;
     bool running = false;
 };
 
@@ -44,10 +46,16 @@ inline ActiveWindow window(quint64 id, const QString &exe, const QString &instan
 }
 
 // A factory for myQQuickView::makeWindowSource.
-inline std::function<std::unique_ptr<ActiveWindowSource>()> fakeSources(const QList<ActiveWindow> &windows,
-                                                                        const QString &reason = QString())
+// `coverage`: what a running source sees.
+inline std::function<std::unique_ptr<ActiveWindowSource>()>
+fakeSources(const QList<ActiveWindow> &windows, const QString &reason = QString(),
+            ActiveWindowSource::Coverage coverage = ActiveWindowSource::Coverage::Everything)
 {
-    return [windows, reason] { return std::make_unique<FakeWindowSource>(windows, reason); };
+    return [windows, reason, coverage] {
+        auto source = std::make_unique<FakeWindowSource>(windows, reason);
+        source->seen = coverage;
+        return source;
+    };
 }
 
 } // namespace viewtest

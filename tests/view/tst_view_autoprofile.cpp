@@ -194,7 +194,8 @@ private slots:
     }
 
     // The open applications as the editor lists them, this program's own
-    // windows left out; the reason when there is no source.
+    // windows left out; the reason when there is no source, what a source
+    // that runs does not see.
     void openWindowsAndSourceReason()
     {
         Scratch scratch;
@@ -216,11 +217,18 @@ private slots:
         QCOMPARE(second.value("wmClass").toString(), QString("firefox-esr"));
         QCOMPARE(second.value("title").toString(), QString("Mozilla Firefox"));
         QCOMPARE(view.loadProfileRules().value("sourceReason").toString(), QString());
+        QCOMPARE(view.loadProfileRules().value("sourceCoverage").toString(), QString("all"));
+        using Coverage = ActiveWindowSource::Coverage;
+        view.makeWindowSource = fakeSources({}, QString(), Coverage::X11Only);
+        QCOMPARE(view.loadProfileRules().value("sourceCoverage").toString(), QString("x11"));
+        view.makeWindowSource = fakeSources({}, QString(), Coverage::NoExecutables);
+        QCOMPARE(view.loadProfileRules().value("sourceCoverage").toString(), QString("noexe"));
 
         const QString reason = "No source for the application in front on this desktop (Wayland)";
         view.makeWindowSource = fakeSources({}, reason);
         QCOMPARE(view.openWindows(), QVariantList());
         QCOMPARE(view.loadProfileRules().value("sourceReason").toString(), reason);
+        QCOMPARE(view.loadProfileRules().value("sourceCoverage").toString(), QString());
     }
 
     // "Start with the desktop" writes the autostart entry in the user's

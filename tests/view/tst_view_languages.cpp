@@ -236,7 +236,7 @@ void TstViewLanguages::shippedLanguagesPassTheirCheck()
         langFileValid = false;
         const QStringList strings = view.getGlobalStrings(it.value().toString());
         QVERIFY2(langFileValid, qPrintable(it.key()));
-        QCOMPARE(strings.size(), 122);
+        QCOMPARE(strings.size(), 125); // the font family, then strings 1 to 124
         QVERIFY(!strings.first().isEmpty());
         QCOMPARE(view.messageTexts.size(), 4);
         for (const QString &m : view.messageTexts)

@@ -26,6 +26,7 @@ sys.path.insert(0, HERE)
 
 import gen_data             # noqa: E402
 import layout as L          # noqa: E402
+import strings as S         # noqa: E402
 
 LOCK = "/tmp/r7-build.lock"
 
@@ -86,7 +87,7 @@ def main():
                              "pictures_512": 5}, "%s shapes %s" % (f, q)))
     for name, lang in sorted(p["languages"].items()):
         checks += [
-            (lang["strings"] == gen_data.S.N_STRINGS, "%s: %d strings" % (name, gen_data.S.N_STRINGS)),
+            (lang["strings"] == S.N_STRINGS, "%s: %d strings" % (name, S.N_STRINGS)),
             (lang["cs_matches"], "%s: check value matches" % name),
             (lang["messages"] == 4, "%s: four messages" % name),
             (lang["family_resolved"] == lang["family"],

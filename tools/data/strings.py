@@ -2,7 +2,7 @@
 """Texts of the shipped languages.
 
 STRINGS[n] = (English, simplified Chinese, traditional Chinese) for scene
-string n = 1 .. 121.  The names of the lighting effects (13 to 24) say what
+string n = 1 .. 124.  The names of the lighting effects (13 to 24) say what
 the effect does on the keyboard (and in the on-screen preview); 86 is the
 name of the backlighting page in the function menu, 87 its title, 88 to 91
 its four modes and 92 the label of its colour choice.
@@ -143,6 +143,20 @@ STRINGS = {
     121: ("The keyboard cannot be opened: the change was stored in the profile files only.",
           "无法打开键盘：更改仅保存在配置文件中。",
           "無法開啟鍵盤：變更僅儲存在設定檔中。"),
+    # The rules editor of automatic profiles: what the source of the
+    # application in front on this desktop cannot see (122, 123), and what
+    # follows the reason when there is no source at all (124).
+    122: ("Only X11 applications are followed on this desktop (Xwayland): rules for native Wayland "
+          "applications do not apply.",
+          "此桌面上只能跟随 X11 应用程序（Xwayland）：原生 Wayland 应用程序的规则不会生效。",
+          "此桌面上只能跟隨 X11 應用程式（Xwayland）：原生 Wayland 應用程式的規則不會生效。"),
+    123: ("This desktop does not say which program a window belongs to: EXECUTABLE rules do not apply "
+          "here; use WINDOW CLASS (the app id) or TITLE CONTAINS.",
+          "此桌面不提供窗口所属的程序：可执行文件规则在此不生效，请使用窗口类（app id）或标题。",
+          "此桌面不提供視窗所屬的程式：執行檔規則在此不生效，請使用視窗類別（app id）或標題。"),
+    124: ("The rules are kept but not followed here.",
+          "规则会保留，但在此不会执行。",
+          "規則會保留，但在此不會執行。"),
 }
 
 # msg/0 .. msg/3: the macro-too-long warning (title, text) and the
@@ -161,4 +175,4 @@ MESSAGES = [
      "無法開啟圖片檔案："),
 ]
 
-N_STRINGS = 121
+N_STRINGS = 124

@@ -25,6 +25,9 @@ Item {
     property bool replaceConfirmed: false
     // Why the application in front cannot be followed here; empty when it can.
     property string sourceReason: ""
+    // What the source here sees: "all", "x11" (X11 applications only),
+    // "noexe" (no executables); empty when there is none.
+    property string sourceCoverage: ""
     // Why the last change was not stored.
     property string message: ""
     // The open applications, as the view lists them.
@@ -50,6 +53,7 @@ Item {
         var stored = ui_View.loadProfileRules()
         fileError = stored.error
         sourceReason = stored.sourceReason
+        sourceCoverage = stored.sourceCoverage
         replaceConfirmed = false
         message = ""
         adopt(stored)
@@ -422,8 +426,8 @@ Item {
         }
     }
 
-    // What the user should know: no source here, an unreadable file, a
-    // change that was not stored.
+    // What the user should know: no source here or one that sees only part,
+    // an unreadable file, a change that was not stored.
     Column {
         x: 15
         y: 298
@@ -435,7 +439,23 @@ Item {
             visible: text !== ""
             wrapMode: Text.Wrap
             text: page.sourceReason === "" ? ""
-                  : page.sourceReason + ". The rules are kept but not followed here."
+                  : page.sourceReason + ". "
+                    + Strings.entry(globalSetting_stringList, 124, "The rules are kept but not followed here.")
+        }
+        Label {
+            objectName: "coverageMessage"
+            width: parent.width
+            visible: text !== ""
+            wrapMode: Text.Wrap
+            text: page.sourceCoverage === "x11"
+                  ? Strings.entry(globalSetting_stringList, 122,
+                                  "Only X11 applications are followed on this desktop (Xwayland): rules for "
+                                  + "native Wayland applications do not apply.")
+                  : page.sourceCoverage === "noexe"
+                    ? Strings.entry(globalSetting_stringList, 123,
+                                    "This desktop does not say which program a window belongs to: EXECUTABLE "
+                                    + "rules do not apply here; use WINDOW CLASS (the app id) or TITLE CONTAINS.")
+                    : ""
         }
         Label {
             objectName: "fileMessage"
