@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QScreen;
 class Widget;
 class myQQuickView;
 
@@ -24,6 +25,12 @@ public:
     // and memory) until the next loadScene().
     void unloadScene();
 
+    // Scales the scene down when the window's screen offers less room than
+    // the scene needs (aspect kept, never enlarged), sizes the window to it
+    // and keeps such a window inside the screen's available area. Run on
+    // every scene load and when the window's screen or its room changes.
+    void fitToScreen();
+
     Widget *window = nullptr;
     myQQuickView *view = nullptr;
 
@@ -40,6 +47,11 @@ public slots:
     // not be opened; shown once the scene's call has returned.
     void showAccessNotice();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void followScreen(QScreen *screen);
     bool m_sceneLoaded = false;
+    QMetaObject::Connection m_screenRoom;
 };

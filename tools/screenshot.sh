@@ -14,7 +14,8 @@
 # picture 1 (skin<N>-painted.png) and runs the INDUCTION BRIGHTEN effect
 # (skin<N>-effect.png). Last, RULES in the profile menu's context menu shows
 # the automatic-profile rules editor (skin<N>-rules.png); then SAVE ALL shows
-# the window without a keyboard and its notice (skin<N>-nokeyboard.png).
+# the window without a keyboard and its notice (skin<N>-nokeyboard.png). Last,
+# per skin, the window on a screen scaled by 2 (skin<N>-2x.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -145,4 +146,42 @@ for skin in $(ls "$bin/modules/img" | sed -n 's/^skin\([0-9]*\)$/\1/p' | sort -n
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
     cp "$work/r7config.log" "$out/skin$skin.log"
+done
+
+# The window on a screen scaled by 2 (QT_SCALE_FACTOR=2 on a 2200 x 1400
+# screen, room for the whole 2000 x 1200 window), per skin, after the
+# opening: skin<N>-2x.png, drawn from the @2x pictures.
+display2=$((display + 1))
+while [ -e "/tmp/.X11-unix/X$display2" ] || [ -e "/tmp/.X$display2-lock" ]; do display2=$((display2 + 1)); done
+Xvfb ":$display2" -screen 0 2200x1400x24 -noreset >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display2" ] && break; sleep 0.1; done
+DISPLAY=":$display2" xcompmgr -n >/dev/null 2>&1 &
+pids+=($!)
+for skin in $(ls "$bin/modules/img" | sed -n 's/^skin\([0-9]*\)$/\1/p' | sort -n); do
+    work=$(mktemp -d)
+    scratch+=("$work")
+    cp "$bin/r7config" "$work/"
+    cp -r "$bin/modules" "$work/"
+    config="$work/modules/setting/apConfig.bin"
+    if [ -f "$config" ]; then
+        sed -i "s/^1=.*/1=$skin/" "$config"
+    else
+        printf '[common]\ntotal=2\n0=1\n1=%s\n' "$skin" > "$config"
+    fi
+    DISPLAY=":$display2" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$work/r7config" >"$work/r7config.log" 2>&1 &
+    app=$!
+    pids+=($app)
+    sleep "$wait_s"
+    window=$(DISPLAY=":$display2" xdotool search --pid "$app" 2>/dev/null | tail -1 || true)
+    crop=()
+    if [ -n "$window" ]; then
+        geometry=$(DISPLAY=":$display2" xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print w "x" h "+" x "+" y}')
+        crop=(-crop "$geometry" +repage)
+    fi
+    DISPLAY=":$display2" import -window root "${crop[@]}" "$out/skin$skin-2x.png"
+    echo "$out/skin$skin-2x.png"
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    cp "$work/r7config.log" "$out/skin$skin-2x.log"
 done

@@ -29,6 +29,48 @@ myQQuickView::myQQuickView(QWidget *parent)
         setAsideUnsafeIni(profile, QStringLiteral("./modules/setting/pD.bin"));
         profileSettings.append(new QSettings(profile, QSettings::IniFormat));
     }
+
+    // Every scene loaded takes the scale chosen for the screen.
+    connect(this, &QQuickWidget::statusChanged, this, [this](QQuickWidget::Status status) {
+        if (status == QQuickWidget::Ready)
+            applySceneScale();
+    });
+}
+
+void myQQuickView::setSceneScale(qreal scale)
+{
+    if (!(scale > 0) || qFuzzyCompare(scale, m_sceneScale))
+        return;
+    m_sceneScale = scale;
+    applySceneScale();
+}
+
+void myQQuickView::applySceneScale()
+{
+    QQuickItem *root = rootObject();
+    if (!root)
+        return;
+    // The view sizes itself to the root item's unscaled size whenever that
+    // changes (the closing animation folds the root's height); a scaled
+    // scene's view follows the scaled size instead, after the view's own
+    // sizing. At 1 the view's own sizing is left alone.
+    disconnect(root, &QQuickItem::widthChanged, this, &myQQuickView::fitToScaledScene);
+    disconnect(root, &QQuickItem::heightChanged, this, &myQQuickView::fitToScaledScene);
+    if (qFuzzyCompare(m_sceneScale, 1.0) && qFuzzyCompare(root->scale(), 1.0))
+        return;
+    root->setTransformOrigin(QQuickItem::TopLeft);
+    root->setScale(m_sceneScale);
+    if (!qFuzzyCompare(m_sceneScale, 1.0)) {
+        connect(root, &QQuickItem::widthChanged, this, &myQQuickView::fitToScaledScene);
+        connect(root, &QQuickItem::heightChanged, this, &myQQuickView::fitToScaledScene);
+    }
+    fitToScaledScene();
+}
+
+void myQQuickView::fitToScaledScene()
+{
+    if (QQuickItem *root = rootObject())
+        resize(qRound(root->width() * m_sceneScale), qRound(root->height() * m_sceneScale));
 }
 
 void myQQuickView::publishHostObjects(QObject *hidLink, QObject *controller)

@@ -59,6 +59,13 @@ public:
     quint8 maxProfile = 0;
     QMap<QString, quint8> usbCodeByName;
 
+    // Shows the scene at `scale` (below 1 on a screen smaller than the
+    // scene): the root item is drawn scaled from its top left corner, the view
+    // takes the scaled size, and pointer input maps through the same
+    // transform. Kept for every scene loaded later.
+    void setSceneScale(qreal scale);
+    qreal sceneScale() const { return m_sceneScale; }
+
     // Reach the scene's input-capture functions (queued calls).
     void forwardKeyboard(bool isDown, uchar usbCode);
     void forwardMouse(bool isDown, uint quilCode, uint x, uint y);
@@ -191,6 +198,10 @@ private:
     keyboardstate::State m_keyboardState = keyboardstate::Absent;
     QString m_firmwareVersion;
     keyboardstate::FilesOnlyNotice filesOnlyNotice;
+
+    void applySceneScale();
+    void fitToScaledScene();
+    qreal m_sceneScale = 1.0;
 
     // The items of a macro file (loadMacroIni); `whole` is set to false when
     // the file claims more items than are read (see macrocodec::maxItems).

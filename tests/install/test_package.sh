@@ -28,6 +28,8 @@ for f in ./usr/bin/r7config \
          ./usr/share/r7config/modules/media/00.mp3 \
          ./usr/share/r7config/modules/img/skin1/background.png \
          ./usr/share/r7config/modules/img/skin2/background.png \
+         ./usr/share/r7config/modules/img/skin1/background@2x.png \
+         ./usr/share/r7config/modules/img/skin2/model_kb/k1-0@2x.png \
          ./usr/lib/udev/rules.d/70-r7config.rules \
          ./usr/share/applications/io.github.r7config.desktop \
          ./usr/share/metainfo/io.github.r7config.metainfo.xml \

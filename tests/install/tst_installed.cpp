@@ -106,6 +106,9 @@ private slots:
         QVERIFY(QFileInfo(program).isExecutable());
         QVERIFY(QFileInfo::exists(shipped + QStringLiteral("/setting/HWDef.bin")));
         QVERIFY(QFileInfo::exists(shipped + QStringLiteral("/img/skin1/background.png")));
+        // The pictures for scaled screens ship beside them.
+        QVERIFY(QFileInfo::exists(shipped + QStringLiteral("/img/skin1/background@2x.png")));
+        QVERIFY(QFileInfo::exists(shipped + QStringLiteral("/img/skin2/model_kb/k1-0@2x.png")));
 
         makeReadOnly(prefix);
         before = fingerprint(prefix);

@@ -1,5 +1,5 @@
 // What the program reads at run time is beside the executables: every image
-// the scene names, in every skin folder, a key cap pair for every key type of
+// the scene names, in every skin folder and in both sizes (1x and @2x), a key cap pair for every key type of
 // the shipped hardware definition, and every data file the host side names.
 // The test command also runs this against the run command's own build.
 #include <QDir>
@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QSettings>
 #include <QtTest>
+
+#include <cmath>
 
 class TestSkins : public QObject
 {
@@ -45,6 +47,44 @@ private:
         return sorted;
     }
 
+    static QString doubleName(const QString &path)
+    {
+        const int dot = path.lastIndexOf(QLatin1Char('.'));
+        return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+    }
+
+    // Mean absolute difference per channel of two images of one size.
+    static double meanDifference(const QImage &a, const QImage &b)
+    {
+        double sum = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            const QRgb *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+            const QRgb *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x)
+                sum += std::abs(qRed(pa[x]) - qRed(pb[x])) + std::abs(qGreen(pa[x]) - qGreen(pb[x]))
+                       + std::abs(qBlue(pa[x]) - qBlue(pb[x])) + std::abs(qAlpha(pa[x]) - qAlpha(pb[x]));
+        }
+        return sum / (4.0 * a.width() * a.height());
+    }
+
+    // Squared steps between neighbouring pixels (alpha-weighted grey): large
+    // where an edge is one pixel wide, small where it is smeared over two.
+    static double sharpness(const QImage &image)
+    {
+        auto grey = [](QRgb p) { return qGray(p) * qAlpha(p) / 255.0 + qAlpha(p) / 4.0; };
+        double sum = 0;
+        for (int y = 0; y + 1 < image.height(); ++y) {
+            const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            const QRgb *next = reinterpret_cast<const QRgb *>(image.constScanLine(y + 1));
+            for (int x = 0; x + 1 < image.width(); ++x) {
+                const double dx = grey(row[x + 1]) - grey(row[x]);
+                const double dy = grey(next[x]) - grey(row[x]);
+                sum += dx * dx + dy * dy;
+            }
+        }
+        return sum;
+    }
+
 private slots:
     void everyDataFileTheProgramNamesIsThere()
     {
@@ -71,15 +111,73 @@ private slots:
 
     void twoSkinsAreBuilt() { QCOMPARE(skins(), (QStringList{QStringLiteral("skin1"), QStringLiteral("skin2")})); }
 
-    void everyNamedImageExistsInEverySkin()
+    // Both sizes: the picture the scene names and its @2x twin, which Qt
+    // Quick loads in its place on a screen scaled above 1; the twin covers
+    // exactly the same area at twice the pixels.
+    void everyNamedImageExistsInEverySkinInBothSizes()
     {
         const QStringList paths = namedPaths();
         QVERIFY2(paths.size() > 60, qPrintable(QString::number(paths.size())));
         for (const QString &skin : skins()) {
             for (const QString &path : paths) {
-                QImage image(QStringLiteral("modules/img/%1/%2").arg(skin, path));
-                QVERIFY2(!image.isNull(), qPrintable(skin + QLatin1Char('/') + path));
+                const QString file = QStringLiteral("modules/img/%1/%2").arg(skin, path);
+                const QImage image(file);
+                QVERIFY2(!image.isNull(), qPrintable(file));
+                const QImage twice(doubleName(file));
+                QVERIFY2(!twice.isNull(), qPrintable(doubleName(file)));
+                QVERIFY2(twice.size() == image.size() * 2, qPrintable(doubleName(file)));
             }
+        }
+    }
+
+    // Every @2x file belongs to a picture (no leftover of a renamed one), so
+    // the skin folders hold the scene's pictures twice and nothing more.
+    void noDoubleWithoutItsPicture()
+    {
+        for (const QString &skin : skins()) {
+            QDirIterator it(QStringLiteral("modules/img/") + skin, {QStringLiteral("*@2x.png")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            int doubles = 0;
+            while (it.hasNext()) {
+                const QString twice = it.next();
+                ++doubles;
+                QVERIFY2(QFileInfo::exists(QString(twice).replace(QStringLiteral("@2x.png"), QStringLiteral(".png"))),
+                         qPrintable(twice));
+            }
+            QVERIFY(doubles > 60);
+        }
+    }
+
+    // The @2x pictures are drawn again at twice the resolution, not enlarged
+    // from the 1x ones: reduced to 1x they give the 1x picture back, and they
+    // hold detail an enlargement cannot have (text, thin strokes and edges
+    // stay one device pixel sharp). Measured over all pictures of a skin: an
+    // enlargement of the 1x files differs from them by far less.
+    void doublesAreDrawnAtTwiceTheResolution()
+    {
+        for (const QString &skin : skins()) {
+            double drawnDetail = 0;
+            double enlargedDetail = 0;
+            double difference = 0; // summed over the 1x pixels
+            double area = 0;
+            QDirIterator it(QStringLiteral("modules/img/") + skin, {QStringLiteral("*@2x.png")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString twiceFile = it.next();
+                const QImage twice = QImage(twiceFile).convertToFormat(QImage::Format_ARGB32);
+                const QImage once = QImage(QString(twiceFile).replace(QStringLiteral("@2x.png"), QStringLiteral(".png")))
+                                        .convertToFormat(QImage::Format_ARGB32);
+                difference += meanDifference(twice.scaled(once.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation), once)
+                              * once.width() * once.height();
+                area += once.width() * once.height();
+                drawnDetail += sharpness(twice);
+                enlargedDetail += sharpness(once.scaled(twice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            }
+            qInfo("%s: reduced to 1x the @2x pictures differ by %.2f per channel; detail of the @2x pictures %.3g, "
+                  "of the 1x ones enlarged %.3g", qPrintable(skin), difference / area, drawnDetail, enlargedDetail);
+            QVERIFY2(difference / area < 4, qPrintable(skin));
+            QVERIFY2(drawnDetail > enlargedDetail * 1.5,
+                     qPrintable(QStringLiteral("%1: %2 vs %3").arg(skin).arg(drawnDetail).arg(enlargedDetail)));
         }
     }
 

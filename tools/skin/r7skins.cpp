@@ -1,5 +1,6 @@
 // Draws the scene's two skins: every image the scene names, in a dark
-// "gaming" look with one accent colour per skin. Usage: r7skins <img folder>
+// "gaming" look with one accent colour per skin, each also as an @2x file
+// at twice the resolution for scaled (HiDPI) screens. Usage: r7skins <img folder>
 // writes <folder>/skin1 and <folder>/skin2; r7skins --icons <folder> writes
 // the application icon in the usual sizes as <folder>/hicolor/<n>x<n>/apps/r7config.png.
 #include <QColor>
@@ -34,9 +35,13 @@ int g_failures = 0;
 
 using Painter = std::function<void(QPainter &, int w, int h)>;
 
-void save(const QString &path, int w, int h, const Painter &draw)
+// Draws one picture of w x h logical pixels at `scale` device pixels per
+// logical pixel into <root>/<file>: the painter works in logical pixels, so
+// every vector (paths, strokes, gradients, text) is drawn at full resolution.
+void saveAt(const QString &file, int w, int h, int scale, const Painter &draw)
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
@@ -44,12 +49,29 @@ void save(const QString &path, int w, int h, const Painter &draw)
         p.setRenderHint(QPainter::TextAntialiasing);
         draw(p, w, h);
     }
-    const QString file = g_root + QLatin1Char('/') + path;
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    if (!image.save(file, "PNG")) {
-        std::fprintf(stderr, "r7skins: cannot write %s\n", qPrintable(file));
+    const QString path = g_root + QLatin1Char('/') + file;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "r7skins: cannot write %s\n", qPrintable(path));
         ++g_failures;
     }
+}
+
+// The name Qt Quick looks for on a screen with more than one device pixel
+// per logical pixel: "a/b.png" -> "a/b@2x.png".
+QString doubleName(const QString &path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+}
+
+// A skin picture: the 1x file the scene names and its @2x twin, drawn again
+// at twice the resolution, which Qt Quick loads by itself on screens scaled
+// above 1 (at 1x it never looks for it).
+void save(const QString &path, int w, int h, const Painter &draw)
+{
+    saveAt(path, w, h, 1, draw);
+    saveAt(doubleName(path), w, h, 2, draw);
 }
 
 QColor alpha(QColor c, int a)
@@ -641,7 +663,7 @@ void drawSkin(const QString &name, const Scheme &s)
 // skin 1's colours.
 void drawAppIcon(int size, const Scheme &s)
 {
-    save(QStringLiteral("hicolor/%1x%1/apps/r7config.png").arg(size), size, size, [&](QPainter &p, int w, int h) {
+    saveAt(QStringLiteral("hicolor/%1x%1/apps/r7config.png").arg(size), size, size, 1, [&](QPainter &p, int w, int h) {
         const qreal m = std::max<qreal>(0.5, w / 32.0);
         const QRectF tile(m, m, w - 2 * m, h - 2 * m);
         QLinearGradient g(tile.topLeft(), tile.bottomLeft());
