@@ -97,6 +97,7 @@ private slots:
         QVERIFY(talker.waitForBytesWritten(5000));
         QTRY_COMPARE(asked.count(), 1);
 
+        QTest::ignoreMessage(QtWarningMsg, "r7config: refused a malformed request from another start");
         QLocalSocket flooder;
         flooder.connectToServer(first.basePath() + QStringLiteral(".sock"));
         QVERIFY(flooder.waitForConnected(5000));
