@@ -63,6 +63,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.r7-keyboard.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qml6-module-qtquick, qml6-module-qtqml-workerscript, qml6-module-qtquick-window, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-liberation2, fonts-wqy-microhei")
+# On a Wayland desktop the program runs as a native client where Qt's Wayland
+# platform is installed: the compositor moves its frameless window, brings it
+# forward for a second start and scales it sharply. Without it Qt falls back
+# to Xwayland, which also works: recommended, not required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # The scene compiled ahead of time (view/CMakeLists.txt) calls Qt Qml's
 # private API, which holds for exactly the Qt it was built against.
 get_property(r7_scene_aot GLOBAL PROPERTY R7_SCENE_AOT)

@@ -48,6 +48,9 @@ done
 if grep -qE "(^|, )libqt6multimedia6( |,|$)" <<<"$depends"; then
     echo "FAIL: libqt6multimedia6 is among the dependencies: $depends"; fail=1
 fi
+# A Wayland desktop gets the native platform unless the user declines it.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -qE "(^|, )qt6-wayland( |,|$)" <<<"$recommends" || { echo "FAIL: qt6-wayland is not recommended: $recommends"; fail=1; }
 dpkg-deb -e "$deb" "$out/control"
 grep -q 'udevadm control --reload-rules' "$out/control/postinst" || { echo "FAIL: postinst does not reload the udev rules"; fail=1; }
 
