@@ -21,7 +21,9 @@ struct CommandReply
 
 // Runs `args` (the words after the program's name) in the running program
 // and calls `done` once with the answer, possibly later (device exchanges
-// take time). Set on SingleInstance by the program.
+// take time) and from any thread; a second call is ignored. Until `done` is
+// called, further commands are refused as busy. Set on SingleInstance by the
+// program.
 using CommandHandler =
     std::function<void(const QStringList &args, std::function<void(const CommandReply &)> done)>;
 

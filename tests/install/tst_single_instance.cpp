@@ -97,6 +97,7 @@ private slots:
         QVERIFY(talker.waitForBytesWritten(5000));
         QTRY_COMPARE(asked.count(), 1);
 
+        QTest::ignoreMessage(QtWarningMsg, "r7config: refused a malformed request from another start");
         QLocalSocket flooder;
         flooder.connectToServer(first.basePath() + QStringLiteral(".sock"));
         QVERIFY(flooder.waitForConnected(5000));
@@ -108,6 +109,36 @@ private slots:
         }
         QTRY_COMPARE(flooder.state(), QLocalSocket::UnconnectedState);
         QCOMPARE(asked.count(), 1);
+    }
+
+    // The activation token of a second start (Wayland) reaches the running
+    // program and is in place while it raises its window, where Qt's Wayland
+    // plugin takes it; afterwards it is gone again. A raise without a token
+    // leaves the variable as it was.
+    void activationTokenIsInPlaceForTheRaise()
+    {
+        SingleInstance first(QStringLiteral("/data/a"));
+        QVERIFY(first.claim());
+        QByteArrayList seen;
+        connect(&first, &SingleInstance::activationRequested, this,
+                [&] { seen << (qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN") ? qgetenv("XDG_ACTIVATION_TOKEN") : "-"); });
+
+        qputenv("XDG_ACTIVATION_TOKEN", "sway/token-1");
+        SingleInstance second(QStringLiteral("/data/a"));
+        QVERIFY(!second.claim());
+        qunsetenv("XDG_ACTIVATION_TOKEN"); // from here this process is the first program only
+        QTRY_COMPARE(seen, QByteArrayList{"sway/token-1"});
+        QVERIFY(!qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
+
+        qputenv("XDG_ACTIVATION_TOKEN", "own");
+        QLocalSocket older;
+        older.connectToServer(first.basePath() + QStringLiteral(".sock"));
+        QVERIFY(older.waitForConnected(5000));
+        older.write("raise\nraise t-2\n");
+        QVERIFY(older.waitForBytesWritten(5000));
+        QTRY_COMPARE(seen, (QByteArrayList{"sway/token-1", "own", "t-2"}));
+        QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("own"));
+        qunsetenv("XDG_ACTIVATION_TOKEN");
     }
 
 private:
