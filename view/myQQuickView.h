@@ -25,6 +25,11 @@ class QSettings;
 class myQQuickView : public QQuickWidget
 {
     Q_OBJECT
+    // What the input capture covers: "desktop", "x11" (X11 applications
+    // only), "window" (keys typed in this program's window only), "off", or
+    // empty when not known. The macro page says so when it is less than the
+    // desktop.
+    Q_PROPERTY(QString captureScope READ captureScope NOTIFY captureScopeChanged)
 public:
     explicit myQQuickView(QWidget *parent = nullptr);
     ~myQQuickView() override;
@@ -52,6 +57,15 @@ public:
     quint8 kbLayoutType = 0;
     quint8 maxProfile = 0;
     QMap<QString, quint8> usbCodeByName;
+
+    QString captureScope() const { return m_captureScope; }
+    void setCaptureScope(const QString &scope)
+    {
+        if (scope == m_captureScope)
+            return;
+        m_captureScope = scope;
+        emit captureScopeChanged();
+    }
 
     // Reach the scene's input-capture functions (queued calls).
     void forwardKeyboard(bool isDown, uchar usbCode);
@@ -166,7 +180,11 @@ public slots:
     QVariantMap chkLanguages();
     QStringList getGlobalStrings(QString langCode);
 
+signals:
+    void captureScopeChanged();
+
 private:
+    QString m_captureScope;
     // The items of a macro file (loadMacroIni); `whole` is set to false when
     // the file claims more items than are read (see macrocodec::maxItems).
     QStringList readMacroItems(const QVariant &name, bool *whole);
