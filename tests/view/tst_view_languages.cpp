@@ -236,8 +236,11 @@ void TstViewLanguages::shippedLanguagesPassTheirCheck()
         langFileValid = false;
         const QStringList strings = view.getGlobalStrings(it.value().toString());
         QVERIFY2(langFileValid, qPrintable(it.key()));
-        QCOMPARE(strings.size(), 115);
-        QVERIFY(!strings.first().isEmpty());
+        // The font family, the 114 strings of the scene's default list and
+        // the three of the macro page's capture notice (115 to 117).
+        QCOMPARE(strings.size(), 118);
+        for (const QString &s : strings)
+            QVERIFY2(!s.isEmpty(), qPrintable(it.key()));
         QCOMPARE(view.messageTexts.size(), 4);
         for (const QString &m : view.messageTexts)
             QVERIFY2(!m.isEmpty(), qPrintable(it.key()));
