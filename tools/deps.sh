@@ -20,6 +20,9 @@ packages=(
   openbox  # a real window manager for the application-in-front tests
   trayer  # an XEmbed tray host for the tray tests
   dbus-daemon  # a private session bus for the notification test (dbus-run-session)
+  # the Wayland lane: a headless sway (with Xwayland), typed keys, Qt's Wayland
+  # platform, and the client library for the tests' virtual pointer
+  sway xwayland wtype qt6-wayland libwayland-dev libwayland-bin
   # start-up benchmark
   libxdamage-dev
   # fuzz targets (libFuzzer with ASan and UBSan)
