@@ -1,5 +1,6 @@
 #include "AutoProfile.h"
 #include "HookCallbacks.h"
+#include "OwnWindowKeys.h"
 #include "RenderPath.h"
 #include "SingleInstance.h"
 #include "Startup.h"
@@ -72,6 +73,10 @@ int main(int argc, char **argv)
         makeTray();
 
     auto hooks = std::make_unique<Hook_Manager>();
+    // The keys typed into the window count wherever the desktop's capture
+    // does not see them; the macro page says what the capture covers.
+    auto ownKeys = std::make_unique<OwnWindowKeys>(hooks.get());
+    OwnWindowKeys::showScopeIn(hooks.get(), widget->controller->view);
     hooks->setup(widget->controller->view->kbLayoutType == 0);
     hooks->setKeyboardCallback(keyboardCallback, widget.get());
     hooks->setMouseCallback(mouseCallback, widget.get());
@@ -112,6 +117,7 @@ int main(int argc, char **argv)
     const int result = app.exec();
 
     QObject::disconnect(widget.get(), &Widget::sceneStartedChanged, &app, nullptr);
+    ownKeys.reset();
     hooks.reset();
     tray.reset();
     autoProfile.reset();

@@ -1,5 +1,7 @@
 #include "InputSource.h"
 
+#include "CaptureScope.h"
+
 #ifdef Q_OS_WIN
 #include "Win32HookSource.h"
 #else
@@ -61,6 +63,8 @@ private:
         bool tried = false;
         if (startOne(stopped, &tried)) {
             qDebug().noquote() << "Input capture on:" << active->name();
+            if (sink.replaced)
+                sink.replaced();
             return;
         }
         // Every candidate that failed to start has said why; say it here
@@ -94,9 +98,7 @@ std::unique_ptr<InputSource> createSystemInputSource()
     const InputSourceFactory evdev = [] { return std::unique_ptr<InputSource>(std::make_unique<EvdevInputSource>()); };
     // Under Wayland the X server (Xwayland) only sees the keys of X clients,
     // so the evdev nodes come first there; the X server is the fallback.
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
-    if (wayland)
+    if (isWaylandSession())
         return firstThatStarts({ evdev, x11 });
     return firstThatStarts({ x11, evdev });
 #endif

@@ -31,6 +31,11 @@ class myQQuickView : public QQuickWidget
     // connected, its firmware version ("HH.LL"; empty when it was not read).
     Q_PROPERTY(int keyboardState READ keyboardState NOTIFY keyboardStateChanged)
     Q_PROPERTY(QString firmwareVersion READ firmwareVersion NOTIFY keyboardStateChanged)
+    // What the input capture covers: "desktop", "x11" (X11 applications
+    // only), "window" (keys typed in this program's window only), "off", or
+    // empty when not known. The macro page says so when it is less than the
+    // desktop.
+    Q_PROPERTY(QString captureScope READ captureScope NOTIFY captureScopeChanged)
 public:
     explicit myQQuickView(QWidget *parent = nullptr);
     ~myQQuickView() override;
@@ -65,6 +70,14 @@ public:
     // transform. Kept for every scene loaded later.
     void setSceneScale(qreal scale);
     qreal sceneScale() const { return m_sceneScale; }
+    QString captureScope() const { return m_captureScope; }
+    void setCaptureScope(const QString &scope)
+    {
+        if (scope == m_captureScope)
+            return;
+        m_captureScope = scope;
+        emit captureScopeChanged();
+    }
 
     // Reach the scene's input-capture functions (queued calls).
     void forwardKeyboard(bool isDown, uchar usbCode);
@@ -190,6 +203,9 @@ public slots:
     QVariantMap chkLanguages();
     QStringList getGlobalStrings(QString langCode);
 
+signals:
+    void captureScopeChanged();
+
 private:
     // A change meant for the keyboard was stored in the profile files.
     void profileChangeStored();
@@ -203,6 +219,7 @@ private:
     void fitToScaledScene();
     qreal m_sceneScale = 1.0;
 
+    QString m_captureScope;
     // The items of a macro file (loadMacroIni); `whole` is set to false when
     // the file claims more items than are read (see macrocodec::maxItems).
     QStringList readMacroItems(const QVariant &name, bool *whole);

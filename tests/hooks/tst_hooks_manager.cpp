@@ -70,6 +70,9 @@ private slots:
     void installLifecycle();
     void failedInstall();
     void lostCaptureFallsBack();
+    void ownWindowKeysCountWhereCaptureIsBlind_data();
+    void ownWindowKeysCountWhereCaptureIsBlind();
+    void ownWindowKeysFollowTheCapture();
 };
 
 void TstHooksManager::autoRepeatReportedOnce()
@@ -323,6 +326,146 @@ void TstHooksManager::lostCaptureFallsBack()
     x11->sink.stopped();
     x11->sink.stopped();
     QTRY_VERIFY(!manager.isInstalled());
+}
+
+namespace {
+
+// Keys typed into the program's own window, by Linux key code: "30+ 30-"
+// is A pressed and released.
+void typeOwn(Hook_Manager &manager, const QString &steps)
+{
+    for (const LinuxKeyStep &step : linuxKeySteps(steps))
+        manager.ownWindowKey(step.code, step.down);
+}
+
+// Sets the session's environment for the life of the object.
+struct Session
+{
+    explicit Session(bool wayland)
+    {
+        qputenv("WAYLAND_DISPLAY", wayland ? "wayland-1" : "");
+        qputenv("XDG_SESSION_TYPE", wayland ? "wayland" : "x11");
+    }
+    ~Session()
+    {
+        qunsetenv("WAYLAND_DISPLAY");
+        qunsetenv("XDG_SESSION_TYPE");
+    }
+};
+
+} // namespace
+
+void TstHooksManager::ownWindowKeysCountWhereCaptureIsBlind_data()
+{
+    // The running capture (empty: none starts), the platform of the
+    // program's windows, a Wayland session or not; whether keys typed into
+    // the window count (else the capture has them already), the scope and
+    // the console line.
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("wayland");
+    QTest::addColumn<bool>("counted");
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<QString>("report");
+    const QString widen = QStringLiteral("; to record the keys of every application, add the user to the 'input' group "
+                                         "(sudo usermod -aG input $USER) and log in again");
+    QTest::newRow("X11 session: the X server sees the window")
+        << "x11" << "xcb" << false << false << "desktop" << "Input capture on: x11";
+    QTest::newRow("Xwayland, native Wayland window")
+        << "x11" << "wayland" << true << true << "x11"
+        << "Input capture on: x11, X11 applications only (and keys typed in this window)" + widen;
+    QTest::newRow("Xwayland, the window an X client too")
+        << "x11" << "xcb" << true << false << "x11"
+        << "Input capture on: x11, X11 applications only (and keys typed in this window)" + widen;
+    QTest::newRow("evdev sees every key") << "evdev" << "wayland" << true << false << "desktop" << "Input capture on: evdev";
+    QTest::newRow("Wayland, no capture")
+        << "" << "wayland" << true << true << "window" << "Input capture: records keys typed in this window only" + widen;
+    QTest::newRow("X11, no capture")
+        << "" << "xcb" << false << true << "window" << "Input capture: records keys typed in this window only" + widen;
+    QTest::newRow("no capture, no readable window keys") << "" << "offscreen" << false << false << "off" << "";
+}
+
+void TstHooksManager::ownWindowKeysCountWhereCaptureIsBlind()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, platform);
+    QFETCH(bool, wayland);
+    QFETCH(bool, counted);
+    QFETCH(QString, scope);
+    QFETCH(QString, report);
+    Session session(wayland);
+    FakeSource *capture = nullptr;
+    Hook_Manager manager([&] {
+        auto s = std::make_unique<FakeSource>();
+        s->label = source;
+        s->startResult = !source.isEmpty();
+        capture = s.get();
+        return std::unique_ptr<InputSource>(std::move(s));
+    });
+    manager.setWindowPlatform(platform);
+    if (!report.isEmpty())
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(report));
+    QCOMPARE(manager.setup(true), !source.isEmpty());
+    QCOMPARE(captureScopeName(manager.scope()), scope);
+    Recorder recorder;
+    recorder.attach(manager);
+
+    // Alt+Print Screen (SysRq) and A typed into the window, through the
+    // same tables as the capture's keys; a repeated press counts once.
+    typeOwn(manager, "56+ 99+ 99- 56- 30+ 30+ 30-");
+    QCOMPARE(recorder.take(), counted ? QStringList({ "e2+", "46+", "46-", "e2-", "04+", "04-" }) : QStringList());
+    if (counted || source.isEmpty())
+        return;
+    // Where the capture sees the window, a key typed twice is two presses
+    // however late the window's own events come.
+    capture->sink.key(true, 0x1E, 0);
+    typeOwn(manager, "30+");
+    capture->sink.key(false, 0x1E, 0);
+    capture->sink.key(true, 0x1E, 0);
+    typeOwn(manager, "30- 30+");
+    capture->sink.key(false, 0x1E, 0);
+    typeOwn(manager, "30-");
+    QCOMPARE(recorder.take(), QStringList({ "04+", "04-", "04+", "04-" }));
+}
+
+void TstHooksManager::ownWindowKeysFollowTheCapture()
+{
+    // A Wayland window beside an X server that goes away, nothing to take
+    // over: from then on the window's own keys count, and the scope says so.
+    Session session(true);
+    FakeSource *x11 = nullptr;
+    bool serverUp = true;
+    Hook_Manager manager([&] {
+        return firstThatStarts({ [&]() -> std::unique_ptr<InputSource> {
+            if (!serverUp)
+                return nullptr;
+            auto s = std::make_unique<FakeSource>();
+            s->label = QStringLiteral("x11");
+            x11 = s.get();
+            return s;
+        } });
+    });
+    QStringList scopes;
+    manager.setScopeChanged([&] { scopes << captureScopeName(manager.scope()); });
+    manager.setWindowPlatform(QStringLiteral("xcb"));
+    Recorder recorder;
+    recorder.attach(manager);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Input capture on: x11, X11 applications only")));
+    QVERIFY(manager.setup(true));
+    typeOwn(manager, "30+ 30-"); // the X server reports these
+    QCOMPARE(recorder.take(), QStringList());
+
+    serverUp = false;
+    QTest::ignoreMessage(QtDebugMsg, "Input capture off: no other way to watch the keyboard and mouse");
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Input capture: records keys typed in this window only; ")));
+    x11->sink.stopped();
+    QTRY_VERIFY(!manager.isInstalled());
+    QCOMPARE(scopes.last(), QStringLiteral("window"));
+    typeOwn(manager, "42+ 30+"); // Shift and A, held when the window loses the keyboard
+    manager.ownWindowKeysLost();
+    typeOwn(manager, "30-"); // its release went elsewhere: nothing more
+    QCOMPARE(recorder.take(), QStringList({ "e1+", "04+", "04-", "e1-" }));
+    QCOMPARE(scopes, QStringList({ "window", "x11", "window" }));
 }
 
 QTEST_GUILESS_MAIN(TstHooksManager)

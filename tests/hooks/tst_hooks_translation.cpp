@@ -1,6 +1,7 @@
 // The translation of captured keys (set-1 scan code and hook flags) into USB
 // usage codes.
 #include "hooks/KeyTables.h"
+#include "hooks/WindowKeyCode.h"
 
 #include <QSet>
 #include <QtTest>
@@ -14,6 +15,8 @@ private slots:
     void tableSizes();
     void emptyTablesTranslateNothing();
     void unreachableUsages();
+    void windowKeys_data();
+    void windowKeys();
 };
 
 void TstHooksTranslation::translate_data()
@@ -102,6 +105,54 @@ void TstHooksTranslation::unreachableUsages()
             reachable.insert(tables.translate(sc, flags));
     for (int usage = 0x68; usage <= 0x73; ++usage)
         QCOMPARE(reachable.contains(usage), usage == 0x72);
+}
+
+void TstHooksTranslation::windowKeys_data()
+{
+    // A key event of the program's own window: native scan code (Linux
+    // code + 8), Qt's key, from the keypad; the Linux key code recorded.
+    QTest::addColumn<uint>("native");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<int>("linuxCode");
+    // A keyboard's own keymap: the physical key, whatever the layout.
+    QTest::newRow("A, QWERTY") << 30u + 8 << int(Qt::Key_A) << false << 30;
+    QTest::newRow("Q on the A key, AZERTY") << 30u + 8 << int(Qt::Key_Q) << false << 30;
+    QTest::newRow("M on the ; key, AZERTY") << 39u + 8 << int(Qt::Key_M) << false << 39;
+    QTest::newRow("L on the P key, Dvorak") << 25u + 8 << int(Qt::Key_L) << false << 25;
+    QTest::newRow("& on the 1 key, AZERTY") << 2u + 8 << int(Qt::Key_Ampersand) << false << 2;
+    QTest::newRow("1 with Shift, AZERTY") << 2u + 8 << int(Qt::Key_1) << false << 2;
+    QTest::newRow("right Shift") << 54u + 8 << int(Qt::Key_Shift) << false << 54;
+    QTest::newRow("AltGr") << 100u + 8 << int(Qt::Key_AltGr) << false << 100;
+    QTest::newRow("keypad Home, Num Lock off") << 71u + 8 << int(Qt::Key_Home) << true << 71;
+    QTest::newRow("keypad 7") << 71u + 8 << int(Qt::Key_7) << true << 71;
+    QTest::newRow("keypad Enter") << 96u + 8 << int(Qt::Key_Enter) << true << 96;
+    QTest::newRow("F12") << 88u + 8 << int(Qt::Key_F12) << false << 88;
+    QTest::newRow("a key Qt has no name for") << 183u + 8 << int(Qt::Key_unknown) << false << 183;
+    // A virtual keyboard's keymap numbers keys as it types them (wtype abc:
+    // the codes 0, 1, 2, that is none, Esc, 1): the key's place on a US keyboard.
+    QTest::newRow("a on code 0") << 0u + 8 << int(Qt::Key_A) << false << 30;
+    QTest::newRow("b on the Esc code") << 1u + 8 << int(Qt::Key_B) << false << 48;
+    QTest::newRow("c on the 1 code") << 2u + 8 << int(Qt::Key_C) << false << 46;
+    QTest::newRow("Return on the Q code") << 16u + 8 << int(Qt::Key_Return) << false << 28;
+    QTest::newRow("5 on the Tab code") << 15u + 8 << int(Qt::Key_5) << false << 6;
+    QTest::newRow("0 on the Esc code") << 1u + 8 << int(Qt::Key_0) << false << 11;
+    QTest::newRow("comma on the Esc code") << 1u + 8 << int(Qt::Key_Comma) << false << 51;
+    QTest::newRow("F1 on the A code") << 30u + 8 << int(Qt::Key_F1) << false << 59;
+    QTest::newRow("keypad 1 on the A code") << 30u + 8 << int(Qt::Key_1) << true << 79;
+    QTest::newRow("Escape with no code") << 0u << int(Qt::Key_Escape) << false << 1;
+    // Neither tells the key.
+    QTest::newRow("no code, no name") << 0u << int(Qt::Key_unknown) << false << -1;
+    QTest::newRow("code past the table") << 300u << 0 << false << -1;
+}
+
+void TstHooksTranslation::windowKeys()
+{
+    QFETCH(uint, native);
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+    QFETCH(int, linuxCode);
+    QCOMPARE(windowKeyLinuxCode(native, key, keypad), linuxCode);
 }
 
 QTEST_GUILESS_MAIN(TstHooksTranslation)

@@ -342,7 +342,7 @@ private slots:
         QVERIFY(chinese >= 0 && shortOne >= 0);
         QObject *settings = scene.root->findChild<QObject *>(QStringLiteral("pageGlobalsetting"));
         QMetaObject::invokeMethod(settings, "setLanguage", Q_ARG(QVariant, chinese));
-        QCOMPARE(scene.root->property("globalSetting_stringList").toStringList().size(), 125);
+        QCOMPARE(scene.root->property("globalSetting_stringList").toStringList().size(), 128);
         QVERIFY(texts(scene.item("categoryList")->property("mdItems"), "textX").value(1) != QStringLiteral("MEDIA"));
 
         scenetest::sceneWarnings().clear();

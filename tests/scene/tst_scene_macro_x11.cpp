@@ -5,6 +5,7 @@
 // and the keyboard (a virtual R7) show what each step saved and sent.
 #include "SceneFixture.h"
 
+#include "app/OwnWindowKeys.h"
 #include "hooks/Hook_Manager.h"
 #include "view/dialogs.h"
 
@@ -63,6 +64,7 @@ private slots:
     void hiddenPageTakesNoKeys_data();
     void hiddenPageTakesNoKeys();
     void addAndDeleteWithNothingSelected();
+    void keysTypedInTheWindowCountOnce();
 
 private:
     bool start();
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<Workspace> ws;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<Hook_Manager> hooks;
+    std::unique_ptr<OwnWindowKeys> ownKeys;
     QQuickItem *page = nullptr;
     QPoint lastClick;
 };
@@ -170,6 +173,10 @@ bool TstSceneMacroX11::start()
     if (!scene->root)
         return false;
     hooks = std::make_unique<Hook_Manager>();
+    // As main() wires them: the window's own keys, and the page told what
+    // the capture covers.
+    ownKeys = std::make_unique<OwnWindowKeys>(hooks.get());
+    OwnWindowKeys::showScopeIn(hooks.get(), &scene->view);
     if (!hooks->setup(true) || hooks->sourceName() != QLatin1String("x11"))
         return false;
     hooks->setKeyboardCallback(toView, &scene->view);
@@ -181,6 +188,7 @@ bool TstSceneMacroX11::start()
 
 void TstSceneMacroX11::stop()
 {
+    ownKeys.reset();
     hooks.reset();
     scene.reset();
     ws.reset();
@@ -775,6 +783,30 @@ void TstSceneMacroX11::addAndDeleteWithNothingSelected()
     QVERIFY(!scene->item(page, "deleteButton")->isEnabled());
     QCOMPARE(scene->view.loadMacroIni(name), QStringList());
     QTRY_COMPARE(slot0().toHex(' '), block({}).toHex(' '));
+}
+
+void TstSceneMacroX11::keysTypedInTheWindowCountOnce()
+{
+    // The X server's capture sees the keys typed into the window itself, and
+    // so does the window: each key is recorded once. The capture covers the
+    // desktop, so the page has nothing to say about it.
+    QCOMPARE(scene->view.captureScope(), QStringLiteral("desktop"));
+    QVERIFY(!scene->item(page, "captureNotice")->isVisible());
+    const QString name = QStringLiteral("Macro. 001");
+    clickRow("macroFileList", 0);
+    QTRY_COMPARE(scene->call(page, "getCurrentMacroName").toString(), name);
+    xclickCentre(scene->item(page, "recordButton"));
+    QTRY_VERIFY(page->property("isRecordStart").toBool());
+    QVERIFY(activate());
+    for (int key : {KeyA, KeyA, KeyB}) {
+        type(key, true);
+        type(key, false);
+    }
+    const QStringList once{"A" + down, "A" + up, "A" + down, "A" + up, "B" + down, "B" + up};
+    QTRY_COMPARE_WITH_TIMEOUT(actions(), once, kTimeout);
+    // The window's own events of the same keys have come by now too.
+    QTest::qWait(300);
+    QCOMPARE(actions(), once);
 }
 
 QTEST_MAIN(TstSceneMacroX11)

@@ -236,8 +236,11 @@ void TstViewLanguages::shippedLanguagesPassTheirCheck()
         langFileValid = false;
         const QStringList strings = view.getGlobalStrings(it.value().toString());
         QVERIFY2(langFileValid, qPrintable(it.key()));
-        QCOMPARE(strings.size(), 125); // the font family, then strings 1 to 124
-        QVERIFY(!strings.first().isEmpty());
+        // The font family, then strings 1 to 127 (the last three: the macro
+        // page's capture notice).
+        QCOMPARE(strings.size(), 128);
+        for (const QString &s : strings)
+            QVERIFY2(!s.isEmpty(), qPrintable(it.key()));
         QCOMPARE(view.messageTexts.size(), 4);
         for (const QString &m : view.messageTexts)
             QVERIFY2(!m.isEmpty(), qPrintable(it.key()));

@@ -2,7 +2,7 @@
 """Texts of the shipped languages.
 
 STRINGS[n] = (English, simplified Chinese, traditional Chinese) for scene
-string n = 1 .. 124.  The names of the lighting effects (13 to 24) say what
+string n = 1 .. 127.  The names of the lighting effects (13 to 24) say what
 the effect does on the keyboard (and in the on-screen preview); 86 is the
 name of the backlighting page in the function menu, 87 its title, 88 to 91
 its four modes and 92 the label of its colour choice.
@@ -157,6 +157,18 @@ STRINGS = {
     124: ("The rules are kept but not followed here.",
           "规则会保留，但在此不会执行。",
           "規則會保留，但在此不會執行。"),
+    # The macro page's notice when key capture covers less than the whole
+    # desktop: this window only (125), X11 applications only (126), and how
+    # to widen it (127).
+    125: ("Records keys typed in this window only.",
+          "仅记录在本窗口中输入的按键。",
+          "僅記錄在本視窗中輸入的按鍵。"),
+    126: ("Records keys typed in X11 applications only (and in this window).",
+          "仅记录在 X11 应用程序（及本窗口）中输入的按键。",
+          "僅記錄在 X11 應用程式（及本視窗）中輸入的按鍵。"),
+    127: ("To record keys typed in every application: sudo usermod -aG input $USER and log in again.",
+          "如需记录所有应用程序中的按键：sudo usermod -aG input $USER 然后重新登录。",
+          "如需記錄所有應用程式中的按鍵：sudo usermod -aG input $USER 然後重新登入。"),
 }
 
 # msg/0 .. msg/3: the macro-too-long warning (title, text) and the
@@ -175,4 +187,4 @@ MESSAGES = [
      "無法開啟圖片檔案："),
 ]
 
-N_STRINGS = 124
+N_STRINGS = 127

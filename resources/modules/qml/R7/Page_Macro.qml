@@ -587,6 +587,41 @@ Item {
         }
     }
 
+    component NoticeText: Text {
+        width: captureNotice.width
+        wrapMode: Text.Wrap
+        font.family: globalSetting_fontFamily
+        font.bold: true
+        font.pixelSize: globalSetting_size
+        color: globalSetting_color_enable
+    }
+
+    // What recording can see, when it is less than the whole desktop: the
+    // keys typed in this window only, or in X11 applications only; and how
+    // to widen it.
+    Column {
+        id: captureNotice
+        objectName: "captureNotice"
+        readonly property string scope: ui_View && ui_View.captureScope !== undefined ? String(ui_View.captureScope) : ""
+        x: 119
+        y: 288
+        width: 490
+        spacing: 2
+        visible: scope === "window" || scope === "x11"
+
+        NoticeText {
+            objectName: "captureScopeText"
+            text: captureNotice.scope === "x11"
+                  ? Strings.entry(globalSetting_stringList, 126, "Records keys typed in X11 applications only (and in this window).")
+                  : Strings.entry(globalSetting_stringList, 125, "Records keys typed in this window only.")
+        }
+        NoticeText {
+            objectName: "captureWidenText"
+            text: Strings.entry(globalSetting_stringList, 127,
+                                "To record keys typed in every application: sudo usermod -aG input $USER and log in again.")
+        }
+    }
+
     ContextMenu {
         id: macroContextMenu
         objectName: "macroContextMenu"
