@@ -1,0 +1,51 @@
+#include "device_payloads.h"
+
+namespace payloads {
+
+int intAt(const QVariantList &list, int i)
+{
+    return i >= 0 && i < list.size() ? list.at(i).toInt() : 0;
+}
+
+std::array<unsigned char, 256> keyMatrix(const QVariantList &src256)
+{
+    std::array<unsigned char, 256> block{};
+    for (int i = 0; i < 256; ++i)
+        block[i] = static_cast<unsigned char>(intAt(src256, i));
+    return block;
+}
+
+std::array<std::array<unsigned char, 128>, 4> userPicture(const QVariantList &src512)
+{
+    std::array<std::array<unsigned char, 128>, 4> blocks{};
+    for (int n = 0; n < 128; ++n) {
+        blocks[0][n] = static_cast<unsigned char>(intAt(src512, 4 * n));
+        for (int c = 1; c < 4; ++c)
+            blocks[c][n] = static_cast<unsigned char>(intAt(src512, 4 * n + c) / 4);
+    }
+    return blocks;
+}
+
+std::array<unsigned char, 64> sevenColours(const QVariantList &src21)
+{
+    std::array<unsigned char, 64> block{};
+    for (int j = 0; j < 21; ++j)
+        block[j] = static_cast<unsigned char>(intAt(src21, j) / 4);
+    return block;
+}
+
+} // namespace payloads
+
+namespace payloads {
+
+QString firmwareText(unsigned short version)
+{
+    if (version == 0)
+        return QStringLiteral("unknown");
+    return QStringLiteral("%1.%2")
+        .arg(version >> 8, 2, 16, QLatin1Char('0'))
+        .arg(version & 0xFF, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+} // namespace payloads
