@@ -1,5 +1,9 @@
 #include "device_payloads.h"
 
+#include "device/Hid_Thread.h"
+
+#include <QSettings>
+
 namespace payloads {
 
 int intAt(const QVariantList &list, int i)
@@ -46,6 +50,27 @@ QString firmwareText(unsigned short version)
         .arg(version >> 8, 2, 16, QLatin1Char('0'))
         .arg(version & 0xFF, 2, 16, QLatin1Char('0'))
         .toUpper();
+}
+
+} // namespace payloads
+
+namespace payloads {
+
+void readLightingInto(Hid_Thread &hid, QSettings *profile)
+{
+    uchar type = 0, brightness = 0, speed = 0, direction = 0, color = 0, bl0 = 0, bl1 = 0;
+    if (hid.hid_88H_GetLEDType(type, brightness, speed, direction, color, bl0, bl1) && profile)
+        profile->setValue(QStringLiteral("color/ledType"),
+                          QVariantList{int(type), int(brightness), int(speed), int(direction), int(color), int(bl0),
+                                       int(bl1)});
+
+    std::array<uchar, 64> block{};
+    if (hid.hid_B0H_GetSevenColor(block.data()) && profile) {
+        QVariantList colours;
+        for (int i = 0; i < 21; ++i)
+            colours.append(int(block[i]) * 4);
+        profile->setValue(QStringLiteral("color/color"), colours);
+    }
 }
 
 } // namespace payloads

@@ -35,3 +35,15 @@ namespace payloads {
 QString firmwareText(unsigned short version);
 
 } // namespace payloads
+
+class Hid_Thread;
+class QSettings;
+
+namespace payloads {
+
+// Copies the keyboard's lighting type and colour table into `profile`
+// ("color/ledType", "color/color", colours times 4); a read that fails
+// leaves its key as it was. What a profile switch does after the 21H.
+void readLightingInto(Hid_Thread &hid, QSettings *profile);
+
+} // namespace payloads

@@ -33,23 +33,8 @@ void myQQuickView::syncFW()
 
 void myQQuickView::syncLed()
 {
-    if (!hid)
-        return;
-    QSettings *profile = currentProfileSettings();
-
-    uchar type = 0, brightness = 0, speed = 0, direction = 0, color = 0, bl0 = 0, bl1 = 0;
-    if (hid->hid_88H_GetLEDType(type, brightness, speed, direction, color, bl0, bl1) && profile)
-        profile->setValue(QStringLiteral("color/ledType"),
-                          QVariantList{int(type), int(brightness), int(speed), int(direction),
-                                       int(color), int(bl0), int(bl1)});
-
-    std::array<uchar, 64> block{};
-    if (hid->hid_B0H_GetSevenColor(block.data()) && profile) {
-        QVariantList colours;
-        for (int i = 0; i < 21; ++i)
-            colours.append(int(block[i]) * 4);
-        profile->setValue(QStringLiteral("color/color"), colours);
-    }
+    if (hid)
+        payloads::readLightingInto(*hid, currentProfileSettings());
 }
 
 void myQQuickView::ui_01H_SetReportRate(uchar rate)

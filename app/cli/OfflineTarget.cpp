@@ -43,7 +43,10 @@ int OfflineTarget::currentProfile()
 
 void OfflineTarget::switchProfile(int profile, bool)
 {
+    // As the profile menu: the switch, then the new profile mirrors the
+    // keyboard's lighting.
     link.hid_21H_SetCurrentProfile(uchar(profile - 1));
+    payloads::readLightingInto(link, this->profile(profile - 1));
 }
 
 bool OfflineTarget::replaceProfile(int index, const QString &source, QString *error)
