@@ -126,6 +126,9 @@ int main(int argc, char **argv)
     instance.setStandardOutputFile(QProcess::nullDevice());
     instance.start(program, QStringList());
     instance.waitForStarted(10000);
+    // A command run meanwhile would hold the keyboard while the program
+    // starts, and the program would give way: let it take its place first.
+    QThread::msleep(3000);
     // Up once a command gets an answer other than "still starting".
     bool answering = false;
     QElapsedTimer wait;

@@ -56,20 +56,35 @@ QString firmwareText(unsigned short version)
 
 namespace payloads {
 
+namespace {
+// Writes `values` under `key` unless the profile holds them already (as
+// numbers): an unchanged profile is not written out again.
+void storeInts(QSettings *profile, const QString &key, const QVariantList &values)
+{
+    const QVariantList held = profile->value(key).toList();
+    bool same = held.size() == values.size();
+    for (int i = 0; same && i < held.size(); ++i) {
+        bool ok = false;
+        same = held.at(i).toInt(&ok) == values.at(i).toInt() && ok;
+    }
+    if (!same)
+        profile->setValue(key, values);
+}
+} // namespace
+
 void readLightingInto(Hid_Thread &hid, QSettings *profile)
 {
     uchar type = 0, brightness = 0, speed = 0, direction = 0, color = 0, bl0 = 0, bl1 = 0;
     if (hid.hid_88H_GetLEDType(type, brightness, speed, direction, color, bl0, bl1) && profile)
-        profile->setValue(QStringLiteral("color/ledType"),
-                          QVariantList{int(type), int(brightness), int(speed), int(direction), int(color), int(bl0),
-                                       int(bl1)});
+        storeInts(profile, QStringLiteral("color/ledType"),
+                  QVariantList{int(type), int(brightness), int(speed), int(direction), int(color), int(bl0), int(bl1)});
 
     std::array<uchar, 64> block{};
     if (hid.hid_B0H_GetSevenColor(block.data()) && profile) {
         QVariantList colours;
         for (int i = 0; i < 21; ++i)
             colours.append(int(block[i]) * 4);
-        profile->setValue(QStringLiteral("color/color"), colours);
+        storeInts(profile, QStringLiteral("color/color"), colours);
     }
 }
 
