@@ -34,10 +34,27 @@ void addProgramOptions(QCommandLineParser &parser)
 
 CommandLineRequest parseCommandLine(const QStringList &arguments)
 {
+    CommandLineRequest request;
+    // A subcommand takes every word after it; the options before it are the
+    // program's.
+    QStringList options = arguments.mid(0, 1);
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &word = arguments.at(i);
+        if (word == QLatin1String("--")) {
+            options += arguments.mid(i);
+            break;
+        }
+        if (!word.startsWith(QLatin1Char('-')) || word == QLatin1String("-")) {
+            request.action = CommandLineRequest::Command;
+            request.commandWords = arguments.mid(i);
+            break;
+        }
+        options << word;
+    }
+
     QCommandLineParser parser;
     addProgramOptions(parser);
-    CommandLineRequest request;
-    if (!parser.parse(arguments)) {
+    if (!parser.parse(options)) {
         request.action = CommandLineRequest::Error;
         request.errorText = parser.errorText();
     } else if (parser.isSet(QStringLiteral("help-all"))) {
@@ -46,8 +63,10 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
         request.action = CommandLineRequest::Help;
     } else if (parser.isSet(QStringLiteral("version"))) {
         request.action = CommandLineRequest::Version;
-    } else {
+    } else if (request.action != CommandLineRequest::Command) {
         request.background = parser.isSet(QStringLiteral("background"));
     }
+    if (request.action != CommandLineRequest::Command)
+        request.commandWords.clear();
     return request;
 }

@@ -5,8 +5,11 @@
 
 class QCommandLineParser;
 
-// The program's command line: --help, --version and --background. Qt Core
-// only, so that the fuzz target reads arguments exactly as the program does.
+// The program's command line: --help, --version and --background, or a
+// subcommand (app/cli/CliCommand.h) with its own words. Qt Core only, so that
+// the fuzz target reads arguments exactly as the program does. It is read
+// before any application object exists: a wrong option is reported without
+// a display.
 
 // --help and --version print and exit; they need no display, so the
 // program starts them on the offscreen platform. True when argv asks for one
@@ -20,9 +23,12 @@ void addProgramOptions(QCommandLineParser &parser);
 // with addProgramOptions.
 struct CommandLineRequest
 {
-    enum Action { Run, Help, HelpAll, Version, Error };
+    enum Action { Run, Help, HelpAll, Version, Error, Command };
     Action action = Run;
     QString errorText; // for Error
     bool background = false; // --background: start in the tray, window hidden
+    // For Command: the subcommand and the words after it (the first word
+    // that is no option, before any "--").
+    QStringList commandWords;
 };
 CommandLineRequest parseCommandLine(const QStringList &arguments);

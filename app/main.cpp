@@ -9,6 +9,9 @@
 #include "Widget.h"
 #include "hooks/Hook_Manager.h"
 #include "view/myQQuickView.h"
+#include "app/cli/AppCommands.h"
+#include "app/cli/CliCommand.h"
+#include "app/cli/CommandMain.h"
 
 #ifdef R7_DEMO
 #include "device/virtual/VirtualR7.h"
@@ -18,19 +21,50 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
+
+#ifdef R7_DEMO
+constexpr bool demoBuild = true;
+#else
+constexpr bool demoBuild = false;
+#endif
 
 int main(int argc, char **argv)
 {
-    if (onlyPrintsText(argc, argv))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Read before any application object: help, version, a wrong option and
+    // the subcommands need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLineRequest request = parseCommandLine(arguments);
+    switch (request.action) {
+    case CommandLineRequest::Help:
+    case CommandLineRequest::HelpAll:
+        std::fputs(cli::helpText(QStringLiteral("r7config")).toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLineRequest::Version:
+        std::fputs(versionText(demoBuild).toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLineRequest::Error:
+        std::fprintf(stderr, "r7config: %s (see r7config --help)\n", request.errorText.toLocal8Bit().constData());
+        return cli::ExitUsage;
+    case CommandLineRequest::Command:
+#ifdef R7_DEMO
+        return runCommandLine(argc, argv, request.commandWords, &installDemoKeyboard);
+#else
+        return runCommandLine(argc, argv, request.commandWords, nullptr);
+#endif
+    case CommandLineRequest::Run:
+        break;
+    }
+
     chooseRenderPath();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("r7config"));
     QCoreApplication::setApplicationVersion(QStringLiteral(R7_VERSION));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.r7config"));
-    const CommandLineRequest request = processCommandLine();
 
     // Every ./modules/ path of the program resolves against the data folder.
     const datafolder::Choice data = chooseDataFolder();
@@ -61,6 +95,11 @@ int main(int argc, char **argv)
     auto autoProfile = std::make_unique<AutoProfile>(widget.get());
     QObject::connect(widget.get(), &Widget::sceneStartedChanged, autoProfile.get(), &AutoProfile::sceneStarted);
     autoProfile->start();
+
+    // Commands of the command line sent by another start run here, through
+    // the window's own objects.
+    AppCommands commands(widget.get(), autoProfile.get());
+    instance.setCommandHandler(commands.handler());
 
     // The tray, where the desktop has one: from then on closing the window
     // quits only when background mode is off, and Quit is in the tray.
@@ -117,6 +156,7 @@ int main(int argc, char **argv)
     const int result = app.exec();
 
     QObject::disconnect(widget.get(), &Widget::sceneStartedChanged, &app, nullptr);
+    instance.setCommandHandler(nullptr);
     ownKeys.reset();
     hooks.reset();
     tray.reset();

@@ -7,6 +7,8 @@
 #   share/applications/io.github.r7config.desktop
 #   share/metainfo/io.github.r7config.metainfo.xml
 #   share/icons/hicolor/<n>x<n>/apps/r7config.png
+#   share/man/man1/r7config.1.gz                the manual page
+#   share/bash-completion/completions/r7config  completion of the subcommands
 include(GNUInstallDirs)
 
 set(R7_RELEASE_DATE "2026-12-12")
@@ -41,6 +43,23 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/io.github.r7config.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${r7_icon_dir}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
         FILES_MATCHING PATTERN "*.png")
+
+# The manual page, compressed as Debian ships them, and the bash completion.
+find_program(R7_GZIP gzip)
+if(R7_GZIP)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/packaging/r7config.1.gz
+    COMMAND ${R7_GZIP} -9 -n -c ${CMAKE_SOURCE_DIR}/packaging/r7config.1 > ${CMAKE_BINARY_DIR}/packaging/r7config.1.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/r7config.1
+    COMMENT "Compressing the manual page")
+  add_custom_target(r7_manpage ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/r7config.1.gz)
+  add_dependencies(r7config r7_manpage)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/r7config.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/r7config.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/r7config.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME r7config)
 
 # cpack -G DEB in the build folder makes r7config_<version>_amd64.deb.
 set(CPACK_GENERATOR DEB)

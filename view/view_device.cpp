@@ -3,6 +3,7 @@
 #include "myQQuickView.h"
 
 #include "device/Hid_Thread.h"
+#include "view/device_payloads.h"
 #include "view/settings_readers.h"
 
 #include <QSettings>
@@ -10,13 +11,6 @@
 #include <array>
 
 namespace {
-
-// Element i of a scene list as an integer; missing elements read as 0 so a
-// short list is never read past its end.
-int intAt(const QVariantList &list, int i)
-{
-    return i < list.size() ? list.at(i).toInt() : 0;
-}
 
 QString keydefineKey(quint8 layout, const QString &matrixId)
 {
@@ -27,12 +21,7 @@ QString keydefineKey(quint8 layout, const QString &matrixId)
 
 QString keyboardstate::firmwareText(unsigned short version)
 {
-    if (version == 0)
-        return QString();
-    return QStringLiteral("%1.%2")
-        .arg(version >> 8, 2, 16, QLatin1Char('0'))
-        .arg(version & 0xFF, 2, 16, QLatin1Char('0'))
-        .toUpper();
+    return version == 0 ? QString() : payloads::firmwareText(version);
 }
 
 void myQQuickView::syncFW()
@@ -82,23 +71,8 @@ void myQQuickView::profileChangeStored()
 
 void myQQuickView::syncLed()
 {
-    if (!hid)
-        return;
-    QSettings *profile = currentProfileSettings();
-
-    uchar type = 0, brightness = 0, speed = 0, direction = 0, color = 0, bl0 = 0, bl1 = 0;
-    if (hid->hid_88H_GetLEDType(type, brightness, speed, direction, color, bl0, bl1) && profile)
-        profile->setValue(QStringLiteral("color/ledType"),
-                          QVariantList{int(type), int(brightness), int(speed), int(direction),
-                                       int(color), int(bl0), int(bl1)});
-
-    std::array<uchar, 64> block{};
-    if (hid->hid_B0H_GetSevenColor(block.data()) && profile) {
-        QVariantList colours;
-        for (int i = 0; i < 21; ++i)
-            colours.append(int(block[i]) * 4);
-        profile->setValue(QStringLiteral("color/color"), colours);
-    }
+    if (hid)
+        payloads::readLightingInto(*hid, currentProfileSettings());
 }
 
 void myQQuickView::ui_01H_SetReportRate(uchar rate)
@@ -146,9 +120,7 @@ void myQQuickView::ui_0C0DH_SetKeyMatrix(QVariantList src256)
         }
         profileChangeStored();
     }
-    std::array<uchar, 256> block{};
-    for (int i = 0; i < 256; ++i)
-        block[i] = uchar(intAt(src256, i));
+    std::array<uchar, 256> block = payloads::keyMatrix(src256);
     if (hid) {
         hid->hid_0CH_SetKeyMatrix_1(block.data());
         hid->hid_0DH_SetKeyMatrix_2(block.data() + 128);
@@ -167,12 +139,7 @@ void myQQuickView::ui_12H_SetUserPicture(uchar index, uchar option, QVariantList
         profileChangeStored();
     if (!hid)
         return;
-    std::array<std::array<uchar, 128>, 4> blocks{};
-    for (int n = 0; n < 128; ++n) {
-        blocks[0][n] = uchar(intAt(src384, 4 * n));
-        for (int c = 1; c < 4; ++c)
-            blocks[c][n] = uchar(intAt(src384, 4 * n + c) / 4);
-    }
+    std::array<std::array<uchar, 128>, 4> blocks = payloads::userPicture(src384);
     for (int c = 0; c < 4; ++c)
         hid->hid_12H_SetUserPicture(index, uchar(c), blocks[c].data());
 }
@@ -192,9 +159,7 @@ void myQQuickView::ui_21H_SetCurrentProfile(int profile)
 
 void myQQuickView::ui_30H_SetColor(QVariantList src21)
 {
-    std::array<uchar, 64> block{};
-    for (int j = 0; j < 21; ++j)
-        block[j] = uchar(intAt(src21, j) / 4);
+    std::array<uchar, 64> block = payloads::sevenColours(src21);
     if (QSettings *profile = currentProfileSettings()) {
         profile->setValue(QStringLiteral("color/color"), src21);
         profileChangeStored();
@@ -209,7 +174,7 @@ QString myQQuickView::ui_80H_GetFWVersion()
     uchar mode = 0;
     if (hid)
         hid->hid_80H_GetFWVersion(version, mode);
-    return version == 0 ? QStringLiteral("unknown") : keyboardstate::firmwareText(version);
+    return payloads::firmwareText(version);
 }
 
 QVariant myQQuickView::ui_80H_GetHWMode() { return int(kbLayoutType); }

@@ -1,6 +1,7 @@
 // The command line: the arguments (separated by NUL bytes in the input) as
 // the start-up reads them before and after the application object exists.
 #include "app/CommandLine.h"
+#include "app/cli/CliCommand.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QList>
@@ -32,5 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (request.action == CommandLineRequest::Error && request.errorText.isEmpty())
         std::abort();
+    // A subcommand's words: accepted with values in range, or refused with
+    // words saying why.
+    if (request.action == CommandLineRequest::Command) {
+        const cli::Parsed parsed = cli::parse(request.commandWords);
+        if (!parsed.ok && parsed.error.isEmpty())
+            std::abort();
+        const cli::Lighting &l = parsed.command.lighting;
+        if (parsed.ok && (l.speed > 7 || l.brightness > 7 || l.colour > 7 || l.effect > 11 || l.direction > 1))
+            std::abort();
+    }
     return 0;
 }

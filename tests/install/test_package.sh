@@ -34,7 +34,9 @@ for f in ./usr/bin/r7config \
          ./usr/share/applications/io.github.r7config.desktop \
          ./usr/share/metainfo/io.github.r7config.metainfo.xml \
          ./usr/share/icons/hicolor/48x48/apps/r7config.png \
-         ./usr/share/icons/hicolor/256x256/apps/r7config.png; do
+         ./usr/share/icons/hicolor/256x256/apps/r7config.png \
+         ./usr/share/man/man1/r7config.1.gz \
+         ./usr/share/bash-completion/completions/r7config; do
     grep -qxF "$f" <<<"$list" || { echo "FAIL: the package lacks $f"; fail=1; }
 done
 if grep -q '\.stamp$' <<<"$list"; then echo "FAIL: build stamps in the package"; fail=1; fi
@@ -67,6 +69,13 @@ if command -v appstreamcli >/dev/null; then
 else
     echo "SKIP: appstreamcli is not installed (Debian package appstream)"; skip=1
 fi
+
+# The manual page reads without complaint, and the completion file is bash.
+if command -v man >/dev/null; then
+    man -l "$out/root/usr/share/man/man1/r7config.1.gz" >/dev/null 2>"$out/man.err" || fail=1
+    if [ -s "$out/man.err" ]; then echo "FAIL: the manual page: $(cat "$out/man.err")"; fail=1; fi
+fi
+bash -n "$out/root/usr/share/bash-completion/completions/r7config" || { echo "FAIL: the completion file"; fail=1; }
 
 [ $fail -eq 0 ] || exit 1
 [ $skip -eq 0 ] || exit 77

@@ -127,6 +127,14 @@ Item {
             _Page_Color.playEffect(_Page_Color.visible)
     }
 
+    // The current profile changed on disk or on the keyboard outside the
+    // pages (a command of the command line): every page reads it again.
+    function reloadProfile() {
+        if (_Page_Keydefine)
+            _Page_Keydefine.initUI()
+        zzzTelvo()
+    }
+
     function playOnPowerOn() {
         script_PowerOn.restart()
     }
