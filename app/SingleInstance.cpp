@@ -366,12 +366,15 @@ std::optional<CommandReply> sendToRunningInstance(const QString &dataFolder, con
     const QString base = SingleInstance::basePathFor(QFileInfo(dataFolder).absoluteFilePath(), runtime);
     const QDeadlineTimer deadline(qMax(0, timeoutMs));
 
-    // Nothing runs: answered from the lock file alone, at once. An instance
-    // that holds the lock but does not listen yet is waited for.
+    // Nothing runs: answered from the lock file alone, at once. A program
+    // that holds the lock listens a moment later and is waited for that
+    // long; a lock held longer without a listener is another command
+    // running by itself (it holds the lock while it uses the keyboard).
+    const QDeadlineTimer listenDeadline(qMin(qMax(0, timeoutMs), 2000));
     QLocalSocket socket;
     QString why;
     Reach reach;
-    while ((reach = tryConnect(socket, base, &why)) == Reach::NotYet && !deadline.hasExpired())
+    while ((reach = tryConnect(socket, base, &why)) == Reach::NotYet && !listenDeadline.hasExpired())
         QThread::msleep(10);
     switch (reach) {
     case Reach::NotRunning:
@@ -379,7 +382,8 @@ std::optional<CommandReply> sendToRunningInstance(const QString &dataFolder, con
     case Reach::Untrusted:
         return failure(QStringLiteral("an r7config runs for this data folder, but %1: not talking to it").arg(why));
     case Reach::NotYet:
-        return failure(QStringLiteral("the r7config running for this data folder does not answer"));
+        return failure(QStringLiteral("another r7config command is still running, or the program is starting "
+                                      "or does not answer; try again in a moment"));
     case Reach::Connected:
         break;
     }

@@ -99,6 +99,63 @@ private slots:
         held.unlock();
         QCOMPARE(run({"status"}, runtime.path()).exitCode, 0);
     }
+
+    // With the program running, a command is sent to it and runs there (a
+    // command of its own would find the program's lock and be refused): the
+    // answer, the exit code and the keyboard's state come from the program.
+    // A copy of the demo with a data folder of its own, as this changes it.
+    void commandsRunInTheRunningProgram()
+    {
+        QTemporaryDir dir, runtime;
+        const QString copy = dir.filePath(QStringLiteral("r7config-demo"));
+        QVERIFY(QFile::copy(program(), copy));
+        QVERIFY(QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner));
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"),
+                                   QFileInfo(program()).absolutePath() + QStringLiteral("/modules"), dir.path()}),
+                 0);
+        QProcess running;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        running.setProcessEnvironment(env);
+        running.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        running.start(copy, {});
+        QVERIFY(running.waitForStarted());
+        const QString socket = SingleInstance::basePathFor(dir.path(), runtime.path()) + QStringLiteral(".sock");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 20000);
+
+        const auto ask = [&](const QStringList &args) {
+            QProcess p;
+            QProcessEnvironment e = env;
+            e.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            p.setProcessEnvironment(e);
+            p.start(copy, args);
+            Run r;
+            if (p.waitForFinished(60000))
+                r.exitCode = p.exitCode();
+            r.out = p.readAllStandardOutput();
+            r.err = p.readAllStandardError();
+            return r;
+        };
+        Run r = ask({"profile", "3"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QByteArray());
+        r = ask({"profile", "--json"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains("{\"profile\":3}"), r.out);
+        r = ask({"profile", "9"});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("there is no profile 9"), r.err);
+        r = ask({"status"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains("keyboard: present"), r.out);
+
+        running.terminate();
+        if (!running.waitForFinished(10000))
+            running.kill();
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCliProcess)
