@@ -134,6 +134,9 @@ private slots:
         auto saveAll = [&](int mode) {
             page->setProperty("modeIndex", mode);
             QMetaObject::invokeMethod(bar, "btnTotalApplyClicked");
+            // The keyboard's side is written on the link's worker: what it
+            // holds is compared once that exchange has ended.
+            scene.device.hid->waitForExchange();
             scene.view.profileSettings.at(0)->sync();
             return toInts(readBack(profileFile, QStringLiteral("color/ledType")));
         };
@@ -165,11 +168,13 @@ private slots:
         // Once: the next saves (a page's own apply too) say nothing more.
         saveAll(3);
         QMetaObject::invokeMethod(page, "pageApply");
+        scene.device.hid->waitForExchange();
         QCOMPARE(said.count(), 1);
 
         // Back: no notice while it is there, and the keyboard takes the save.
         become(scene, Fate::Connected);
-        QCOMPARE(saveAll(1), keyboardLed());
+        const QList<int> storedAgain = saveAll(1);
+        QTRY_COMPARE(keyboardLed(), storedAgain);
         QCOMPARE(said.count(), 1);
 
         // There again but not accessible: a new time without a keyboard.
