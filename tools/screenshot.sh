@@ -35,28 +35,41 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number.
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+# start_display <first number> <W>x<H>: an Xvfb with a compositor on a free
+# display number from the first on; sets $started to that number.
+start_display() {
+    local n=$1
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 "$2x24" -noreset >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    DISPLAY=":$n" xcompmgr -n >/dev/null 2>&1 &
+    pids+=($!)
+    started=$n
+}
 
-Xvfb ":$display" -screen 0 1100x700x24 -noreset >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-DISPLAY=":$display" xcompmgr -n >/dev/null 2>&1 &
-pids+=($!)
-
-for skin in $(ls "$bin/modules/img" | sed -n 's/^skin\([0-9]*\)$/\1/p' | sort -n); do
+# skin_copy <skin>: the build's program and data in a scratch folder, the
+# skin chosen by configuration value 1 there; sets $work to that folder.
+skin_copy() {
     work=$(mktemp -d)
     scratch+=("$work")
     cp "$bin/r7config" "$work/"
     cp -r "$bin/modules" "$work/"
-    config="$work/modules/setting/apConfig.bin"
+    local config="$work/modules/setting/apConfig.bin"
     if [ -f "$config" ]; then
-        sed -i "s/^1=.*/1=$skin/" "$config"
+        sed -i "s/^1=.*/1=$1/" "$config"
     else
         mkdir -p "$work/modules/setting"
-        printf '[common]\ntotal=2\n0=1\n1=%s\n' "$skin" > "$config"
+        printf '[common]\ntotal=2\n0=1\n1=%s\n' "$1" > "$config"
     fi
+}
+
+skins=$(ls "$bin/modules/img" | sed -n 's/^skin\([0-9]*\)$/\1/p' | sort -n)
+
+start_display 99 1100x700
+display=$started
+for skin in $skins; do
+    skin_copy "$skin"
 
     # A few automatic-profile rules for the editor's picture.
     printf 'default = none\nexe steam = 3\nclass Gimp = 2\ntitle Visual Studio Code = 4\n' \
@@ -151,24 +164,10 @@ done
 # The window on a screen scaled by 2 (QT_SCALE_FACTOR=2 on a 2200 x 1400
 # screen, room for the whole 2000 x 1200 window), per skin, after the
 # opening: skin<N>-2x.png, drawn from the @2x pictures.
-display2=$((display + 1))
-while [ -e "/tmp/.X11-unix/X$display2" ] || [ -e "/tmp/.X$display2-lock" ]; do display2=$((display2 + 1)); done
-Xvfb ":$display2" -screen 0 2200x1400x24 -noreset >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display2" ] && break; sleep 0.1; done
-DISPLAY=":$display2" xcompmgr -n >/dev/null 2>&1 &
-pids+=($!)
-for skin in $(ls "$bin/modules/img" | sed -n 's/^skin\([0-9]*\)$/\1/p' | sort -n); do
-    work=$(mktemp -d)
-    scratch+=("$work")
-    cp "$bin/r7config" "$work/"
-    cp -r "$bin/modules" "$work/"
-    config="$work/modules/setting/apConfig.bin"
-    if [ -f "$config" ]; then
-        sed -i "s/^1=.*/1=$skin/" "$config"
-    else
-        printf '[common]\ntotal=2\n0=1\n1=%s\n' "$skin" > "$config"
-    fi
+start_display $((display + 1)) 2200x1400
+display2=$started
+for skin in $skins; do
+    skin_copy "$skin"
     DISPLAY=":$display2" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$work/r7config" >"$work/r7config.log" 2>&1 &
     app=$!
     pids+=($app)
