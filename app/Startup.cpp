@@ -1,7 +1,6 @@
 #include "Startup.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -15,15 +14,6 @@ void enterExecutableFolder()
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash >= 0)
         QDir::setCurrent(path.left(slash));
-}
-
-CommandLineRequest processCommandLine()
-{
-    // Help, version and errors print and exit the usual Qt way.
-    QCommandLineParser parser;
-    addProgramOptions(parser);
-    parser.process(*QCoreApplication::instance());
-    return parseCommandLine(QCoreApplication::arguments());
 }
 
 datafolder::Choice chooseDataFolder()

@@ -10,11 +10,6 @@
 // object exists and before anything reads a file.
 void enterExecutableFolder();
 
-// Handles --help, --version and unknown options (printing and exiting as
-// usual for a command-line program). Call after the application object
-// exists. Returns what a run asks for.
-CommandLineRequest processCommandLine();
-
 // The data folder for this executable: beside it when a writable modules/
 // is there, else the per-user folder (see app/data/DataFolder.h).
 datafolder::Choice chooseDataFolder();
