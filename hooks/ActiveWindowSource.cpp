@@ -57,9 +57,18 @@ std::unique_ptr<ActiveWindowSource> createActiveWindowSource()
         QStringList tried{why};
 #ifdef R7_HAVE_KWIN_SOURCE
         // KDE Plasma: a script in KWin reports back over the session bus.
-        if (auto kwin = KWinScriptSource::open(QDBusConnection::sessionBus(), &why))
+        // Only a bus the session names: asked for one without an address,
+        // libdbus would start a bus of its own (dbus-launch) behind the
+        // user's back, and KWin is not on such a bus anyway.
+        const QString busSocket = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+            && (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") || !QFileInfo::exists(busSocket))) {
+            tried << QStringLiteral("there is no session bus to reach KWin (DBUS_SESSION_BUS_ADDRESS is not set)");
+        } else if (auto kwin = KWinScriptSource::open(QDBusConnection::sessionBus(), &why)) {
             return kwin;
-        tried << why;
+        } else {
+            tried << why;
+        }
 #endif
         // Then Xwayland, which sees the X11 applications (most games).
         if (display.isEmpty()) {
