@@ -47,7 +47,7 @@ cmake --build build-tsan -j"$jobs" --target r7_thread_tests
 
 # Fuzz targets: every reader of outside input, 20 s each on a copy of its
 # corpus (about 5 minutes in all); any crash, hang or sanitizer report fails.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ $R7_CMAKE_ARGS \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $R7_CMAKE_ARGS \
   -DR7_BUILD_FUZZ=ON -DR7_BUILD_GUI=OFF -DR7_BUILD_TESTS=OFF -DR7_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs"
 (cd build-fuzz && ctest --output-on-failure -L fuzz -j1)
